@@ -1,0 +1,68 @@
+// The stand-in's controls of the offscreen backend, for the host and the tests:
+// look at the in-memory display, take it away and give it back, and type keys.
+// Not a header of the platform; the system never includes it.
+#ifndef STANDIN_OFFSCREEN_H
+#define STANDIN_OFFSCREEN_H
+
+#include <GraphicsDefs.h>
+#include <SupportDefs.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace standin::offscreen {
+
+// Forgets the recorded beeps, alerts and retraces and any planned key press.
+void ResetRecords();
+
+// beep() calls so far.
+int32 BeepCount();
+
+struct AlertRecord {
+  std::string title;
+  std::string text;
+  std::vector<std::string> buttons;
+};
+// Every alert that ran with Go(), oldest first.
+std::vector<AlertRecord> Alerts();
+
+// BScreen::WaitForRetrace calls so far. The offscreen display returns at once.
+int64 RetraceCount();
+
+// True while a full-screen window holds the offscreen display.
+bool HasDisplay();
+
+// Copies of the display memory (the mode's bytes) and of the 256-entry colour
+// table as they stand now. Empty / all zero while no window screen is open.
+std::vector<uint8> DisplayMemory();
+std::array<rgb_color, 256> ColorTable();
+// SetColorList calls on the current window screen so far.
+int32 ColorListCalls();
+
+// Takes the display away from the shown window screen, as a workspace switch
+// does: returns once its ScreenConnected(false) has finished; the display
+// memory is then scribbled over, as another workspace would draw into it.
+void TakeDisplayAway();
+// Gives it back: returns once ScreenConnected(true) has finished. With
+// moveMemory the display memory starts at a new address this time.
+void GiveDisplayBack(bool moveMemory = false);
+
+// Delivers a key message to the shown window screen on its own thread and
+// returns once the window has handled it. what is B_KEY_DOWN, B_KEY_UP,
+// B_UNMAPPED_KEY_DOWN or B_UNMAPPED_KEY_UP; the mapped ones carry "byte".
+void SendKey(uint32 what, int32 key, int8 byte = 0);
+
+// Plans one key-down (B_KEY_DOWN with "key" and "byte"): it is handled by the
+// window screen once `retraces` more retrace waits have been made after this
+// call, before the last of them returns. With 0 it is handled before the
+// first connection of the next window screen that is shown (or at once, by
+// the one shown now). One plan at a time; a new one replaces the old.
+void PressKeyAtRetrace(int64 retraces, int32 key, int8 byte);
+
+// Whether the display driver answers CardHookAt(index); all present by default.
+void SetCardHookPresent(int32 index, bool present);
+
+}  // namespace standin::offscreen
+
+#endif
