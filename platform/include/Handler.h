@@ -1,0 +1,27 @@
+// Something that handles messages.
+#ifndef _HANDLER_H
+#define _HANDLER_H
+
+#include <SupportDefs.h>
+
+#include <string>
+
+class BMessage;
+class BLooper;
+
+class _EXPORT BHandler {
+ public:
+  explicit BHandler(const char* name = NULL);
+  virtual ~BHandler();
+  BHandler(const BHandler&) = delete;
+  BHandler& operator=(const BHandler&) = delete;
+
+  virtual void MessageReceived(BMessage* message);
+
+  const char* Name() const;
+
+ private:
+  std::string fName;
+};
+
+#endif

@@ -1,0 +1,14 @@
+// Type codes of message fields, four-character constants.
+#ifndef _TYPE_CONSTANTS_H
+#define _TYPE_CONSTANTS_H
+
+#include <SupportDefs.h>
+
+enum : uint32 {
+  B_ANY_TYPE = _four_char_code('A', 'N', 'Y', 'T'),
+  B_FLOAT_TYPE = _four_char_code('F', 'L', 'O', 'T'),
+  B_INT8_TYPE = _four_char_code('B', 'Y', 'T', 'E'),
+  B_INT32_TYPE = _four_char_code('L', 'O', 'N', 'G'),
+};
+
+#endif

@@ -1,0 +1,47 @@
+#include <View.h>
+#include <Window.h>
+
+#include <algorithm>
+#include <string>
+
+#include "looper_core.h"
+
+BWindow::BWindow(BRect frame, const char* title, window_type /*type*/, uint32 /*flags*/)
+    : BLooper(title), fFrame(frame), fTitle(title != NULL ? title : ""), fHidden(true) {}
+
+BWindow::~BWindow() {
+  for (BView* child : fChildren) {
+    child->fWindow = NULL;
+    delete child;
+  }
+}
+
+void BWindow::Show() {
+  // Window threads carry the platform's "w>" prefix, so ps -L tells them apart.
+  Core().StartThread("w>" + fTitle);
+  fHidden = false;
+}
+
+void BWindow::Hide() { fHidden = true; }
+
+bool BWindow::IsHidden() const { return fHidden; }
+
+void BWindow::AddChild(BView* child, BView* before) {
+  if (child == NULL || child->fParent != NULL || child->fWindow != NULL) return;
+  auto at = std::find(fChildren.begin(), fChildren.end(), before);
+  if (before == NULL) at = fChildren.end();
+  fChildren.insert(at, child);
+  child->fWindow = this;
+}
+
+bool BWindow::RemoveChild(BView* child) {
+  auto at = std::find(fChildren.begin(), fChildren.end(), child);
+  if (child == NULL || at == fChildren.end()) return false;
+  fChildren.erase(at);
+  child->fWindow = NULL;
+  return true;
+}
+
+BRect BWindow::Bounds() const { return BRect(0, 0, fFrame.Width(), fFrame.Height()); }
+
+const char* BWindow::Title() const { return fTitle.c_str(); }
