@@ -1,0 +1,13 @@
+// The 15-second palette switch: picks the next palette and starts a fade.
+#ifndef EFFECT_PALETTE_TIMER_H
+#define EFFECT_PALETTE_TIMER_H
+
+#include "clock.h"
+#include "run_state.h"
+
+constexpr bigtime_t kPalettePeriod = 15000000;
+constexpr int kFadeSteps = 10;
+
+void palette_timer(RunState& run, ClockReading clock);
+
+#endif

@@ -1,0 +1,12 @@
+// Alternates free flight and figures by wall-clock time.
+#ifndef EFFECT_SCENE_SCHEDULER_H
+#define EFFECT_SCENE_SCHEDULER_H
+
+#include "clock.h"
+#include "run_state.h"
+
+// Once the current scene's deadline has passed, starts the next one at the
+// cost of exactly one rand() draw; otherwise draws nothing.
+void scene_scheduler(RunState& run, ClockReading clock);
+
+#endif

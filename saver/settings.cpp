@@ -1,0 +1,36 @@
+#include "settings.h"
+
+#include <Message.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "main3oldfast.h"
+
+namespace {
+
+constexpr float kDefaultPalpower = 1.0f;
+constexpr int32 kDefaultNumP = 250;
+// The panel's range. A message written by something else could hold a count
+// large enough to exhaust memory when the run allocates its particles.
+constexpr int32 kMinNumP = 0;
+constexpr int32 kMaxNumP = 1000;
+
+}  // namespace
+
+void LoadSettings(const BMessage* settings) {
+  float power = kDefaultPalpower;
+  // A NaN or infinite contrast would turn every generated palette into
+  // garbage, so it counts as missing.
+  if (settings == nullptr || settings->FindFloat("palpower", &power) != B_OK ||
+      !std::isfinite(power)) {
+    power = kDefaultPalpower;
+  }
+  palpower = power;
+
+  int32 count = kDefaultNumP;
+  if (settings == nullptr || settings->FindInt32("num_p", &count) != B_OK) {
+    count = kDefaultNumP;
+  }
+  num_p = std::clamp(count, kMinNumP, kMaxNumP);
+}

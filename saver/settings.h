@@ -1,0 +1,11 @@
+// Reading the two settings from the host's settings message.
+#ifndef SAVER_SETTINGS_H
+#define SAVER_SETTINGS_H
+
+class BMessage;
+
+// Overwrites palpower and num_p from the message, or with their defaults
+// where a field is missing, of another type, or unusable.
+void LoadSettings(const BMessage* settings);
+
+#endif

@@ -1,0 +1,44 @@
+// Helpers shared by the effect's and the module's suites.
+#ifndef TESTS_SYSTEM_EFFECT_TEST_SUPPORT_H
+#define TESTS_SYSTEM_EFFECT_TEST_SUPPORT_H
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+// Points the settings folder at a fresh temporary one for the life of a test,
+// so that nothing a run looks for under it comes from the user's own.
+class ScopedConfigHome {
+ public:
+  ScopedConfigHome() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "quorvane-effect-XXXXXX").string();
+    if (mkdtemp(pattern.data()) != nullptr) dir_ = pattern;
+    if (const char* old = getenv("XDG_CONFIG_HOME")) previous_ = old;
+    setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
+  }
+  ~ScopedConfigHome() {
+    if (previous_) {
+      setenv("XDG_CONFIG_HOME", previous_->c_str(), 1);
+    } else {
+      unsetenv("XDG_CONFIG_HOME");
+    }
+    std::error_code ignored;
+    if (!dir_.empty()) std::filesystem::remove_all(dir_, ignored);
+  }
+  ScopedConfigHome(const ScopedConfigHome&) = delete;
+  ScopedConfigHome& operator=(const ScopedConfigHome&) = delete;
+
+ private:
+  std::string dir_;
+  std::optional<std::string> previous_;
+};
+
+// The raw key code and the byte of the Escape key.
+constexpr int kEscapeKey = 1;
+constexpr char kEscapeByte = 0x1b;
+
+#endif
