@@ -1,0 +1,39 @@
+// The command line of quorvane: what to do and with which options.
+#ifndef QUORVANE_HOST_OPTIONS_H
+#define QUORVANE_HOST_OPTIONS_H
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quorvane {
+
+inline constexpr int32_t kMaxFrames = 2'000'000'000;
+
+struct Options {
+  bool offscreen = false;
+  // Render exactly this many frames and stop; without it the run is timed.
+  std::optional<int32_t> frames;
+};
+
+enum class Action { kRun, kHelp, kVersion, kUsageError };
+
+struct Command {
+  Action action = Action::kRun;
+  Options options;
+  std::string error;  // for kUsageError: what was wrong, without a prefix
+};
+
+// args are the words after the program name.
+Command ParseCommandLine(const std::vector<std::string>& args);
+
+// A whole decimal number from 1 to kMaxFrames, nothing around it.
+std::optional<int32_t> ParseFrameCount(std::string_view text);
+
+std::string UsageText();
+
+}  // namespace quorvane
+
+#endif

@@ -1,0 +1,132 @@
+#include "run.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include <Application.h>
+#include <InterfaceDefs.h>
+#include <Message.h>
+#include <standin/Backend.h>
+#include <standin/Offscreen.h>
+
+#include "addon.h"
+#include "escape_timer.h"
+#include "host_window.h"
+#include "report.h"
+#include "saver_driver.h"
+#include "settings_file.h"
+
+namespace quorvane {
+
+namespace {
+
+constexpr const char* kSignature = "application/x-vnd.Quorvane-host";
+constexpr int32 kEscapeKey = 1;
+constexpr std::chrono::seconds kTimedRunLength{5};
+
+// The saver's effect thread may still be running on the add-on's code and
+// globals, so neither may be torn down by a normal exit.
+[[noreturn]] void EndProcessNow(int status) {
+  std::fflush(stdout);
+  std::fflush(stderr);
+  _exit(status);
+}
+
+// Settings from disk; a run with a fresh file also leaves the saver's
+// defaults there for the user to edit.
+struct StoredSettings {
+  std::string path;  // empty when the settings folder is unknown
+  BMessage message;
+  bool fileThere = false;
+};
+
+void LoadStoredSettings(StoredSettings* settings) {
+  std::string error;
+  settings->path = SettingsFilePath(&error);
+  if (settings->path.empty()) {
+    Say(error + "; using the default settings");
+    return;
+  }
+  LoadResult result = LoadSettingsFile(settings->path, &settings->message);
+  if (!result.problem.empty()) Say(result.problem);
+  settings->fileThere = result.fileThere;
+}
+
+void SaveFirstSettings(const StoredSettings& settings, const BScreenSaver& saver) {
+  if (settings.path.empty() || settings.fileThere) return;
+  BMessage state;
+  saver.SaveState(&state);
+  std::string error;
+  if (SaveSettingsFile(settings.path, state, &error)) {
+    Say("created the settings file " + settings.path);
+  } else {
+    Say("cannot save the settings: " + error);
+  }
+}
+
+std::optional<EscapeTimer> PlanTheEnd(const Options& options) {
+  if (options.frames) {
+    // Escape lands during the last frame's display wait, so exactly N frames
+    // are rendered.
+    standin::offscreen::PressKeyAtRetrace(*options.frames - 1, kEscapeKey, B_ESCAPE);
+    return std::nullopt;
+  }
+  Say(std::string("running on the offscreen display for 5 seconds") +
+      (options.offscreen ? "" : " (there is no window yet)"));
+  return std::optional<EscapeTimer>(std::in_place, kTimedRunLength);
+}
+
+}  // namespace
+
+int RunSaver(const Options& options) {
+  standin::UseBackend(standin::BackendKind::kOffscreen);
+  BApplication application(kSignature);
+
+  StoredSettings settings;
+  LoadStoredSettings(&settings);
+
+  std::string error;
+  std::string addonPath = DefaultAddonPath(&error);
+  std::unique_ptr<SaverAddon> addon;
+  if (!addonPath.empty()) addon = SaverAddon::Load(addonPath, &error);
+  if (!addon) {
+    Say(error);
+    return 2;
+  }
+
+  std::unique_ptr<BScreenSaver> saver = addon->Instantiate(&settings.message);
+  if (!saver) {
+    Say("the saver add-on " + addonPath + " made no saver");
+    return 1;
+  }
+  status_t status = saver->InitCheck();
+  if (status != B_OK) {
+    Say("the saver failed to initialise (status " + std::to_string(status) + ")");
+    return 1;
+  }
+  SaveFirstSettings(settings, *saver);
+
+  std::optional<EscapeTimer> timer = PlanTheEnd(options);
+  DriveState state;
+  auto* window = new HostWindow(BRect(100, 100, 739, 579), state.windowGone);
+  window->Show();
+  std::thread runner([&] { DriveSaver(saver, window, state); });
+
+  application.Run();
+
+  if (state.outcome.load() == DriveOutcome::kRunning) {
+    Say("the saver asked the application to quit before its run ended");
+    EndProcessNow(1);
+  }
+  runner.join();
+  timer.reset();
+  return state.outcome.load() == DriveOutcome::kFinished ? 0 : 1;
+}
+
+}  // namespace quorvane

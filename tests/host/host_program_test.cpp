@@ -1,0 +1,144 @@
+// The quorvane program as a user runs it: exit statuses, what goes to which
+// stream, and what it leaves in the settings folder.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "run_program.h"
+#include "temp_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kProgram = QUORVANE_BIN_DIR "/quorvane";
+
+bool StartsWith(const std::string& text, const std::string& prefix) {
+  return text.rfind(prefix, 0) == 0;
+}
+
+class HostProgramTest : public testing::Test {
+ protected:
+  ProgramResult Run(const std::vector<std::string>& args) { return RunIn(kProgram, args, {}); }
+
+  ProgramResult RunIn(const std::string& program, const std::vector<std::string>& args,
+                      std::map<std::string, std::string> env) {
+    env["XDG_CONFIG_HOME"] = config_.path();
+    env["HOME"] = config_.path();
+    return RunProgram(program, args, env);
+  }
+
+  // Exactly the saver's own three lines: the list's banner on load, and the
+  // credit and frame rate at the end of the run.
+  static void ExpectOnlyTheSaversLines(const std::string& out) {
+    std::vector<std::string> lines = Lines(out);
+    ASSERT_EQ(lines.size(), 3u) << out;
+    EXPECT_TRUE(StartsWith(lines[0], "Linklist")) << lines[0];
+    EXPECT_TRUE(StartsWith(lines[1], "By ")) << lines[1];
+    EXPECT_TRUE(StartsWith(lines[2], "FPS: ")) << lines[2];
+  }
+
+  TempFolder config_;
+  std::string settings_ = config_ / "Quorvane/Blur.settings";
+};
+
+TEST_F(HostProgramTest, AFramesRunShowsOnlyTheSaversLinesAndLeavesTheDefaultsToEdit) {
+  ProgramResult result = Run({"--offscreen", "--frames", "120"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  ExpectOnlyTheSaversLines(result.out);
+  std::string text = ReadTextFile(settings_);
+  EXPECT_NE(text.find("\npalpower float 1\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\nnum_p int32 250\n"), std::string::npos) << text;
+}
+
+TEST_F(HostProgramTest, AnExistingSettingsFileIsUsedAndNeverRewritten) {
+  fs::create_directories(config_ / "Quorvane");
+  const std::string mine = "# my own\npalpower float 2.5\nnum_p int32 0\n";
+  WriteTextFile(settings_, mine);
+  ProgramResult result = Run({"--frames", "20"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  ExpectOnlyTheSaversLines(result.out);
+  EXPECT_EQ(ReadTextFile(settings_), mine);
+}
+
+TEST_F(HostProgramTest, ADamagedSettingsFileIsReportedKeptAsideAndTheRunGoesOn) {
+  fs::create_directories(config_ / "Quorvane");
+  const std::string damaged = "palpower float 2.5\nnum_p int32 lots\n";
+  WriteTextFile(settings_, damaged);
+  ProgramResult result = Run({"--frames", "10"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  ExpectOnlyTheSaversLines(result.out);
+  EXPECT_NE(result.err.find("damaged settings file " + settings_ + ", line 2"),
+            std::string::npos)
+      << result.err;
+  EXPECT_EQ(ReadTextFile(settings_ + ".damaged"), damaged);
+  EXPECT_NE(ReadTextFile(settings_).find("num_p int32 250"), std::string::npos);
+}
+
+TEST_F(HostProgramTest, WrongCommandLinesExitWithStatusTwoAndOneLineOfExplanation) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"--frames", "0"}, {"--frames", "x"}, {"--bogus"}, {"--frames"}};
+  for (const auto& args : cases) {
+    SCOPED_TRACE(testing::PrintToString(args));
+    ProgramResult result = Run(args);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.out, "");
+    std::vector<std::string> lines = Lines(result.err);
+    ASSERT_EQ(lines.size(), 2u) << result.err;
+    EXPECT_TRUE(StartsWith(lines[0], "quorvane: ")) << lines[0];
+    EXPECT_EQ(lines[1], "Try 'quorvane --help'.");
+  }
+  EXPECT_FALSE(fs::exists(settings_));
+}
+
+TEST_F(HostProgramTest, HelpAndVersionGoToStandardOutput) {
+  ProgramResult help = Run({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_TRUE(StartsWith(help.out, "Usage: quorvane")) << help.out;
+  EXPECT_EQ(help.err, "");
+
+  ProgramResult version = Run({"--version"});
+  EXPECT_EQ(version.status, 0);
+  ASSERT_EQ(Lines(version.out).size(), 1u) << version.out;
+  EXPECT_TRUE(StartsWith(version.out, "quorvane ")) << version.out;
+  EXPECT_EQ(version.err, "");
+}
+
+TEST_F(HostProgramTest, AMissingOrBrokenAddOnIsReportedWithStatusTwo) {
+  // A copy of the program in a tree of its own, which finds the platform
+  // library through the library path but has no add-on beside it.
+  TempFolder tree;
+  fs::create_directories(tree / "bin");
+  fs::copy_file(kProgram, tree / "bin/quorvane");
+  const std::string addon = tree / "lib/quorvane/Blur.so";
+  const std::map<std::string, std::string> env = {
+      {"LD_LIBRARY_PATH", fs::path(QUORVANE_BIN_DIR "/../lib").lexically_normal().string()}};
+
+  for (bool broken : {false, true}) {
+    SCOPED_TRACE(broken ? "broken add-on" : "missing add-on");
+    if (broken) {
+      fs::create_directories(tree / "lib/quorvane");
+      WriteTextFile(addon, "not an add-on\n");
+    }
+    ProgramResult result = RunIn(tree / "bin/quorvane", {"--frames", "1"}, env);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.out, "");
+    std::vector<std::string> lines = Lines(result.err);
+    ASSERT_EQ(lines.size(), 1u) << result.err;
+    EXPECT_TRUE(StartsWith(lines[0], "quorvane: cannot load the saver add-on " + addon + ": "))
+        << lines[0];
+  }
+}
+
+TEST_F(HostProgramTest, WithoutAFrameCountTheRunEndsByItselfAfterFiveSeconds) {
+  ProgramResult result = Run({});
+  EXPECT_EQ(result.status, 0) << result.err;
+  ExpectOnlyTheSaversLines(result.out);
+  EXPECT_NE(result.err.find("offscreen display"), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find("5 seconds"), std::string::npos) << result.err;
+}
+
+}  // namespace

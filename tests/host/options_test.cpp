@@ -1,0 +1,84 @@
+#include "options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace quorvane {
+namespace {
+
+struct GoodCase {
+  std::vector<std::string> args;
+  Action action;
+  bool offscreen;
+  std::optional<int32_t> frames;
+};
+
+TEST(ParseCommandLine, AcceptsTheDocumentedForms) {
+  const GoodCase cases[] = {
+      {{}, Action::kRun, false, std::nullopt},
+      {{"run"}, Action::kRun, false, std::nullopt},
+      {{"--offscreen"}, Action::kRun, true, std::nullopt},
+      {{"run", "--offscreen", "--frames", "120"}, Action::kRun, true, 120},
+      {{"--frames", "1"}, Action::kRun, false, 1},
+      {{"--frames=2000000000"}, Action::kRun, false, 2000000000},
+      {{"--frames", "7", "run"}, Action::kRun, false, 7},
+      {{"--help"}, Action::kHelp, false, std::nullopt},
+      {{"-h"}, Action::kHelp, false, std::nullopt},
+      {{"--version"}, Action::kVersion, false, std::nullopt},
+      {{"--version", "--help"}, Action::kHelp, false, std::nullopt},
+  };
+  for (const GoodCase& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    Command command = ParseCommandLine(c.args);
+    EXPECT_EQ(command.action, c.action);
+    EXPECT_EQ(command.options.offscreen, c.offscreen);
+    EXPECT_EQ(command.options.frames, c.frames);
+    EXPECT_TRUE(command.error.empty());
+  }
+}
+
+struct BadCase {
+  std::vector<std::string> args;
+  std::string messagePart;
+};
+
+TEST(ParseCommandLine, RefusesWrongOptionsAndValuesWithAClearMessage) {
+  const BadCase cases[] = {
+      {{"--bogus"}, "unknown option '--bogus'"},
+      {{"-x"}, "unknown option '-x'"},
+      {{"walk"}, "unexpected argument 'walk'"},
+      {{"run", "run"}, "unexpected argument 'run'"},
+      {{"--frames"}, "--frames needs a value"},
+      {{"--frames", "0"}, "invalid frame count '0'"},
+      {{"--frames", "-5"}, "invalid frame count '-5'"},
+      {{"--frames", "x"}, "invalid frame count 'x'"},
+      {{"--frames", ""}, "invalid frame count ''"},
+      {{"--frames="}, "invalid frame count ''"},
+      {{"--frames", "12abc"}, "invalid frame count '12abc'"},
+      {{"--frames", " 12"}, "invalid frame count ' 12'"},
+      {{"--frames", "+12"}, "invalid frame count '+12'"},
+      {{"--frames", "1.5"}, "invalid frame count '1.5'"},
+      {{"--frames", "2000000001"}, "invalid frame count '2000000001'"},
+      {{"--frames", "99999999999999999999999"}, "invalid frame count '99999999999999999999999'"},
+  };
+  for (const BadCase& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    Command command = ParseCommandLine(c.args);
+    EXPECT_EQ(command.action, Action::kUsageError);
+    EXPECT_NE(command.error.find(c.messagePart), std::string::npos) << command.error;
+    EXPECT_EQ(command.error.find('\n'), std::string::npos);
+  }
+}
+
+TEST(UsageText, NamesEveryOptionTheSettingsFileAndTheExitStatuses) {
+  const std::string text = UsageText();
+  for (const char* part : {"--offscreen", "--frames N", "--help", "--version", "run",
+                           "Quorvane/Blur.settings", "XDG_CONFIG_HOME", "Exit status"}) {
+    EXPECT_NE(text.find(part), std::string::npos) << part;
+  }
+}
+
+}  // namespace
+}  // namespace quorvane
