@@ -1,0 +1,14 @@
+// The blur that runs over the whole frame once a frame and gives the effect
+// its trails: the only thing that ever darkens a pixel.
+#ifndef EFFECT_BLUR_H
+#define EFFECT_BLUR_H
+
+#include <SupportDefs.h>
+
+// Replaces each pixel of rows 1 to 477 of a 640 x 480 frame (stride 640) by
+// the average of its four neighbours, in one forward sweep in place: the left
+// and upper neighbours already hold their new values. Rows 0, 478 and 479 are
+// never written, and row 479 is never read.
+void blur_pass(uint8* frame);
+
+#endif
