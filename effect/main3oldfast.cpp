@@ -5,9 +5,14 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
+#include "blur.h"
 #include "frame_rate.h"
+#include "mask_paths.h"
 #include "palette_timer.h"
+#include "palettes.h"
+#include "pcx_loader.h"
 #include "run_state.h"
 #include "scene_scheduler.h"
 #include "znkbd_be.h"
@@ -35,6 +40,14 @@ void fill_gray_ramp(uint8* pal) {
   }
 }
 
+// Each image that loads also puts its own palette on the display, until the
+// generated one replaces it.
+void load_mask(const char* file, uint8* mask) {
+  char path[MASK_PATH_LENGTH];
+  mask_path(file, path, MASK_PATH_LENGTH);
+  loadpcx(path, mask, kMaskBytes);
+}
+
 void start_run(RunState& run) {
   srand(static_cast<unsigned>(system_time()));  // keeps the low 32 bits
   run.frames = 0;
@@ -54,8 +67,17 @@ void start_run(RunState& run) {
   pic = drw_destscreen;
   drw_SetPal(run.curpal);
 
+  load_mask(MASK1_FILE, run.mask1.data());
+  load_mask(MASK2_FILE, run.mask2.data());
+
   run.fadecount = 0;
   run.paltime = system_time();
+  generate_palettes(palpower.load(), &run.palettes[0][0]);
+
+  const int start = rand() % 4;
+  run.srcpal = run.dstpal = start;
+  memcpy(run.curpal, run.palettes[start], kPaletteBytes);
+  drw_SetPal(run.curpal);
 
   exit_blur_now = 0;
   run.formation = 0;
@@ -68,8 +90,14 @@ void run_frame(RunState& run) {
   // Escape only ends the run after this frame has been shown.
   if (znkbd_On(ZNKEY_ESC)) exit_blur_now = 1;
   palette_timer(run, system_time);
+  // The fade is counted in frames: one update every tenth frame.
+  if (run.fadecount != 0 && run.frames % 10 == 0) {
+    fade_palette(run.curpal, run.palettes[run.srcpal], run.palettes[run.dstpal], run.fadecount);
+    drw_SetPal(run.curpal);
+  }
   scene_scheduler(run, system_time);
   pic = drw_destscreen;
+  blur_pass(pic);
   drw_Flip(0);
   run.frames = run.frames + 1;
 }

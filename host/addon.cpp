@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "install_tree.h"
+
 namespace quorvane {
 
 namespace {
@@ -23,13 +25,9 @@ std::string DlError() {
 }  // namespace
 
 std::string DefaultAddonPath(std::string* error) {
-  std::error_code code;
-  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", code);
-  if (code) {
-    *error = "cannot find the program's own path (/proc/self/exe): " + code.message();
-    return {};
-  }
-  return (self.parent_path() / ".." / "lib" / "quorvane" / "Blur.so").lexically_normal();
+  std::string prefix = ProgramPrefix(error);
+  if (prefix.empty()) return {};
+  return (std::filesystem::path(prefix) / "lib" / "quorvane" / "Blur.so").lexically_normal();
 }
 
 std::unique_ptr<SaverAddon> SaverAddon::Load(const std::string& path, std::string* error) {

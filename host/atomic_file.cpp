@@ -56,9 +56,10 @@ int RenameNoReplace(const std::string& from, const std::string& to) {
   return rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
-}  // namespace
-
-bool WriteFileAtomically(const std::string& path, std::string_view contents, std::string* error) {
+// Writes contents into a synced temporary file beside path and moves it to
+// path, over an existing file only when replace is true.
+bool WriteThroughTemporary(const std::string& path, std::string_view contents, bool replace,
+                           std::string* error) {
   std::string temporary = path + ".XXXXXX";
   std::vector<char> name(temporary.begin(), temporary.end());
   name.push_back('\0');
@@ -87,9 +88,13 @@ bool WriteFileAtomically(const std::string& path, std::string_view contents, std
     failure = errno;
     step = "cannot close " + temporary;
   }
-  if (failure == 0 && rename(temporary.c_str(), path.c_str()) != 0) {
-    failure = errno;
-    step = "cannot rename " + temporary + " to " + path;
+  if (failure == 0) {
+    int code = replace ? (rename(temporary.c_str(), path.c_str()) == 0 ? 0 : errno)
+                       : RenameNoReplace(temporary, path);
+    if (code != 0) {
+      failure = code;
+      step = "cannot rename " + temporary + " to " + path;
+    }
   }
   if (failure != 0) {
     unlink(temporary.c_str());
@@ -98,6 +103,16 @@ bool WriteFileAtomically(const std::string& path, std::string_view contents, std
   }
   SyncFolder(FolderOf(path));
   return true;
+}
+
+}  // namespace
+
+bool WriteFileAtomically(const std::string& path, std::string_view contents, std::string* error) {
+  return WriteThroughTemporary(path, contents, true, error);
+}
+
+bool CreateFileAtomically(const std::string& path, std::string_view contents, std::string* error) {
+  return WriteThroughTemporary(path, contents, false, error);
 }
 
 bool MoveAside(const std::string& path, const std::string& suffix, std::string* movedTo,

@@ -12,6 +12,10 @@ namespace quorvane {
 // file is left as it was, no temporary stays, and *error says what failed.
 bool WriteFileAtomically(const std::string& path, std::string_view contents, std::string* error);
 
+// The same for a file that must not exist yet: fails with EEXIST's message,
+// leaving whatever is at path untouched, when something is already there.
+bool CreateFileAtomically(const std::string& path, std::string_view contents, std::string* error);
+
 // Renames path to "<path><suffix>", or "<path><suffix>.1", ".2", ... when
 // that name is taken, never replacing an existing file. *movedTo receives the
 // name used.

@@ -18,6 +18,7 @@
 #include "addon.h"
 #include "escape_timer.h"
 #include "host_window.h"
+#include "mask_images.h"
 #include "report.h"
 #include "saver_driver.h"
 #include "settings_file.h"
@@ -70,6 +71,17 @@ void SaveFirstSettings(const StoredSettings& settings, const BScreenSaver& saver
   }
 }
 
+void ProvideMaskImages() {
+  std::string error;
+  std::string shipped = ShippedImageFolder(&error);
+  std::string folder = shipped.empty() ? std::string() : MaskImageFolder(&error);
+  if (folder.empty()) {
+    Say(error + "; the saver runs without its shipped images");
+    return;
+  }
+  InstallMissingMaskImages(shipped, folder);
+}
+
 std::optional<EscapeTimer> PlanTheEnd(const Options& options) {
   if (options.frames) {
     // Escape lands during the last frame's display wait, so exactly N frames
@@ -111,6 +123,7 @@ int RunSaver(const Options& options) {
     return 1;
   }
   SaveFirstSettings(settings, *saver);
+  ProvideMaskImages();
 
   std::optional<EscapeTimer> timer = PlanTheEnd(options);
   DriveState state;
