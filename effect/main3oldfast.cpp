@@ -12,9 +12,11 @@
 #include "mask_paths.h"
 #include "palette_timer.h"
 #include "palettes.h"
+#include "particle_field.h"
 #include "pcx_loader.h"
 #include "run_state.h"
 #include "scene_scheduler.h"
+#include "sparks.h"
 #include "znkbd_be.h"
 #include "zndrw_be.h"
 
@@ -22,6 +24,14 @@ std::atomic<float> palpower{1.0f};
 std::atomic<int32> num_p{250};
 
 Linklist particles;
+
+namespace {
+// Defined after particles, so destroyed first: sparks still alive when the
+// add-on is unloaded are freed while the list still holds them.
+struct SparkReaper {
+  ~SparkReaper() { sparks_DeleteAll(); }
+} spark_reaper;
+}  // namespace
 
 uint8* pic = nullptr;
 int exit_blur_now = 0;
@@ -48,6 +58,11 @@ void load_mask(const char* file, uint8* mask) {
   loadpcx(path, mask, kMaskBytes);
 }
 
+StaticField field_of(RunState& run) {
+  return StaticField{run.stat_x.data(), run.stat_y.data(), run.stat_vx.data(), run.stat_vy.data(),
+                     run.n};
+}
+
 void start_run(RunState& run) {
   srand(static_cast<unsigned>(system_time()));  // keeps the low 32 bits
   run.frames = 0;
@@ -61,6 +76,7 @@ void start_run(RunState& run) {
   run.stat_y.assign(count, 0.0f);
   run.stat_vx.assign(count, 0.0f);
   run.stat_vy.assign(count, 0.0f);
+  field_Scatter(field_of(run));
 
   znkbd_Init();
   drw_Init(kScreenWidth, kScreenHeight, kScreenBpp, 0, 0);
@@ -69,6 +85,8 @@ void start_run(RunState& run) {
 
   load_mask(MASK1_FILE, run.mask1.data());
   load_mask(MASK2_FILE, run.mask2.data());
+  run.mask1_set = mask_CountSet(run.mask1.data());
+  run.mask2_set = mask_CountSet(run.mask2.data());
 
   run.fadecount = 0;
   run.paltime = system_time();
@@ -95,8 +113,17 @@ void run_frame(RunState& run) {
     fade_palette(run.curpal, run.palettes[run.srcpal], run.palettes[run.dstpal], run.fadecount);
     drw_SetPal(run.curpal);
   }
+  if (rand() % 350 == 0) sparks_Burst();
   scene_scheduler(run, system_time);
   pic = drw_destscreen;
+
+  const StaticField field = field_of(run);
+  if (run.formation != 0) {
+    field_Figure(field, run.formation, MaskImage{run.mask1.data(), run.mask1_set},
+                 MaskImage{run.mask2.data(), run.mask2_set}, pic);
+  }
+  sparks_Update();
+  field_Move(field, pic);
   blur_pass(pic);
   drw_Flip(0);
   run.frames = run.frames + 1;

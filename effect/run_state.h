@@ -32,6 +32,10 @@ struct RunState {
   // On the heap: 128 KiB is too much for the effect thread's stack.
   std::vector<uint8> mask1 = std::vector<uint8>(kMaskBytes);
   std::vector<uint8> mask2 = std::vector<uint8>(kMaskBytes);
+  // Set pixels of each mask, counted once when they are loaded: the figures
+  // that search a mask for set pixels must know when there is none.
+  int32 mask1_set = 0;
+  int32 mask2_set = 0;
 
   int formation = 0;  // 0 is free flight, 1 to 6 a figure
   bigtime_t formtime = 0;
