@@ -142,3 +142,28 @@ TEST_F(HostProgramTest, WithoutAFrameCountTheRunEndsByItselfAfterFiveSeconds) {
 }
 
 }  // namespace
+
+// Long enough for figures, sparks and the blur to have run many times over,
+// with the shipped mask images put in place and read without a message.
+TEST_F(HostProgramTest, LongRunsOfTheWholeEffectEndCleanly) {
+  for (const char* frames : {"900", "3000"}) {
+    SCOPED_TRACE(frames);
+    ProgramResult result = Run({"--offscreen", "--frames", frames});
+    EXPECT_EQ(result.status, 0) << result.err;
+    ExpectOnlyTheSaversLines(result.out);
+    EXPECT_TRUE(fs::is_regular_file(config_ / "QuorvaneBitmaps/beos.pcx"));
+    EXPECT_TRUE(fs::is_regular_file(config_ / "QuorvaneBitmaps/beos2.pcx"));
+  }
+}
+
+TEST_F(HostProgramTest, TheUsersOwnMaskImagesAreNeverReplaced) {
+  fs::create_directories(config_ / "QuorvaneBitmaps");
+  const std::string mine = "not a picture of ours";
+  WriteTextFile(config_ / "QuorvaneBitmaps/beos.pcx", mine);
+  ProgramResult result = Run({"--offscreen", "--frames", "2"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(ReadTextFile(config_ / "QuorvaneBitmaps/beos.pcx"), mine);
+  EXPECT_TRUE(fs::is_regular_file(config_ / "QuorvaneBitmaps/beos2.pcx"));
+  // Ours is far too short to hold a palette, and the loader says so.
+  EXPECT_NE(result.out.find("Error reading palette\n"), std::string::npos) << result.out;
+}
