@@ -9,6 +9,13 @@
 // the average of its four neighbours, in one forward sweep in place: the left
 // and upper neighbours already hold their new values. Rows 0, 478 and 479 are
 // never written, and row 479 is never read.
+//
+// The fastest form this processor can run; byte for byte the same as
+// blur_pass_reference, with a scratch of about a row on the stack.
 void blur_pass(uint8* frame);
+
+// The same pass as the plain pixel-by-pixel loop: the definition that every
+// faster form has to match bit for bit, and the baseline they are timed against.
+void blur_pass_reference(uint8* frame);
 
 #endif
