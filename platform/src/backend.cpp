@@ -1,9 +1,6 @@
 #include "backend.h"
 
-#include <standin/Backend.h>
-
 #include <atomic>
-#include <cstdio>
 
 namespace standin {
 
@@ -15,14 +12,24 @@ std::atomic<BackendKind> gKind{BackendKind::kOffscreen};
 
 #ifndef QUORVANE_WITH_SDL
 Backend* SdlBackend() { return nullptr; }
+
+Backend* StartSdlBackend(const DesktopOptions& /*options*/, std::string* why) {
+  *why = "this build has no desktop display";
+  return nullptr;
+}
+
+void StopSdlBackend() {}
 #endif
 
-void UseBackend(BackendKind kind) {
-  if (kind == BackendKind::kSdl && SdlBackend() == nullptr) {
-    std::fprintf(stderr, "quorvane: no SDL display in this build; drawing offscreen\n");
-    kind = BackendKind::kOffscreen;
+bool UseBackend(BackendKind kind, const DesktopOptions& options, std::string* why) {
+  std::string reason;
+  if (kind == BackendKind::kSdl && StartSdlBackend(options, &reason) == nullptr) {
+    if (why != nullptr) *why = reason;
+    gKind = BackendKind::kOffscreen;
+    return false;
   }
   gKind = kind;
+  return true;
 }
 
 BackendKind CurrentBackendKind() { return gKind; }
@@ -32,6 +39,15 @@ Backend& CurrentBackend() {
     if (Backend* sdl = SdlBackend()) return *sdl;
   }
   return OffscreenBackend();
+}
+
+void CloseBackend() {
+  gKind = BackendKind::kOffscreen;
+  StopSdlBackend();
+}
+
+void PressKeyAtRetrace(int64 retraces, int32 key, int8 byte) {
+  CurrentBackend().PressKeyAtRetrace(retraces, key, byte);
 }
 
 }  // namespace standin

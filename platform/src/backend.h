@@ -6,9 +6,12 @@
 
 #include <Alert.h>
 #include <GraphicsCard.h>
+#include <Window.h>
 #include <GraphicsDefs.h>
 #include <Message.h>
 #include <SupportDefs.h>
+
+#include <standin/Backend.h>
 
 #include <array>
 #include <string>
@@ -73,6 +76,10 @@ class Backend {
   virtual void ForgetScreen(ScreenClient* client) = 0;
   // The client's colour table has changed.
   virtual void ColorsChanged(ScreenClient* client) = 0;
+  // A window of any kind, full-screen ones included, has been shown, or has
+  // been hidden or destroyed: a desktop shows something while one is up.
+  virtual void WindowShown(const BWindow* window) = 0;
+  virtual void WindowHidden(const BWindow* window) = 0;
 
   virtual graphics_card_hook CardHook(int32 index) = 0;
   // timeout < 0: no limit.
@@ -80,14 +87,22 @@ class Backend {
   virtual void Beep() = 0;
   // Blocks until a button is chosen; answers its index.
   virtual int32 RunAlert(const AlertRequest& request) = 0;
+  // See standin::PressKeyAtRetrace.
+  virtual void PressKeyAtRetrace(int64 retraces, int32 key, int8 byte) = 0;
 };
 
 // The backend that serves every window, screen, alert and beep now.
 Backend& CurrentBackend();
 
-// The two implementations. The SDL one is null where it is not built.
+// The two implementations. The SDL one is null until it has been started,
+// and where it is not built.
 Backend& OffscreenBackend();
 Backend* SdlBackend();
+// Starts the SDL one (once; later calls answer the one running). Null, with
+// the reason in *why, where it is not built or no desktop display answers.
+Backend* StartSdlBackend(const DesktopOptions& options, std::string* why);
+// Closes its window and its thread; SdlBackend() is null again.
+void StopSdlBackend();
 
 }  // namespace standin
 

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <ctime>
 
+#include "simulated_clock.h"
+
 namespace {
 
 constexpr bigtime_t kMicrosPerSecond = 1000000;
@@ -10,6 +12,8 @@ constexpr bigtime_t kMicrosPerSecond = 1000000;
 }  // namespace
 
 bigtime_t system_time(void) {
+  bigtime_t simulated = 0;
+  if (standin::SimulatedTime(&simulated)) return simulated;
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
   return static_cast<bigtime_t>(now.tv_sec) * kMicrosPerSecond + now.tv_nsec / 1000;

@@ -122,4 +122,16 @@ int32 ScreenStack::ColorListCalls() const {
   return top != nullptr ? top->ColorListCalls() : 0;
 }
 
+bool ScreenStack::CopyShown(ShownFrame* frame) const {
+  Guard guard(fMutex);
+  ScreenClient* top = Top();
+  if (top == nullptr || !fConnected) return false;
+  frame->mode = top->Mode();
+  frame->colors = top->Colors();
+  top->LockScreen();
+  frame->memory.assign(fMemory.begin(), fMemory.end());
+  top->UnlockScreen();
+  return true;
+}
+
 }  // namespace standin

@@ -14,6 +14,14 @@
 
 namespace standin {
 
+// What the display shows at one moment, for a backend that puts it on a
+// real screen.
+struct ShownFrame {
+  DisplayMode mode{};
+  std::vector<uint8> memory;
+  ColorTable colors{};
+};
+
 class ScreenStack {
  public:
   using Hook = std::function<void(ScreenClient*)>;
@@ -51,6 +59,10 @@ class ScreenStack {
   std::vector<uint8> CopyMemory() const;
   ColorTable Colors() const;
   int32 ColorListCalls() const;
+  // Copies what the holder shows now into *frame, the memory under the
+  // holder's lock, reusing the frame's buffer. False while no window holds
+  // the display.
+  bool CopyShown(ShownFrame* frame) const;
 
  private:
   ScreenClient* Top() const;

@@ -4,12 +4,14 @@
 #include <algorithm>
 #include <string>
 
+#include "backend.h"
 #include "looper_core.h"
 
 BWindow::BWindow(BRect frame, const char* title, window_type /*type*/, uint32 /*flags*/)
     : BLooper(title), fFrame(frame), fTitle(title != NULL ? title : ""), fHidden(true) {}
 
 BWindow::~BWindow() {
+  if (!fHidden.exchange(true)) standin::CurrentBackend().WindowHidden(this);
   for (BView* child : fChildren) {
     child->fWindow = NULL;
     delete child;
@@ -19,10 +21,12 @@ BWindow::~BWindow() {
 void BWindow::Show() {
   // Window threads carry the platform's "w>" prefix, so ps -L tells them apart.
   Core().StartThread("w>" + fTitle);
-  fHidden = false;
+  if (fHidden.exchange(false)) standin::CurrentBackend().WindowShown(this);
 }
 
-void BWindow::Hide() { fHidden = true; }
+void BWindow::Hide() {
+  if (!fHidden.exchange(true)) standin::CurrentBackend().WindowHidden(this);
+}
 
 bool BWindow::IsHidden() const { return fHidden; }
 

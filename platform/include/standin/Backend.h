@@ -3,14 +3,44 @@
 #ifndef STANDIN_BACKEND_H
 #define STANDIN_BACKEND_H
 
+#include <SupportDefs.h>
+
+#include <string>
+
 namespace standin {
 
 enum class BackendKind { kOffscreen, kSdl };
 
+// How the desktop display (kSdl) shows the full-screen windows.
+struct DesktopOptions {
+  // An ordinary resizable window instead of the whole screen.
+  bool windowed = false;
+  // Retrace waits return at once instead of at the monitor's refresh.
+  bool unpaced = false;
+};
+
 // Chooses the backend for every window, screen, alert and beep that follows.
-// Call it before the first window is made; the default is kOffscreen.
-void UseBackend(BackendKind kind);
+// Call it before the first window is made; the default is kOffscreen. kSdl
+// opens the desktop display: where none can be had (none built in, neither
+// DISPLAY nor WAYLAND_DISPLAY set, or SDL's video does not start) the
+// offscreen one stays, the answer is false, and *why says what was missing,
+// in a few words fit for the end of a sentence.
+bool UseBackend(BackendKind kind, const DesktopOptions& options = DesktopOptions(),
+                std::string* why = nullptr);
 BackendKind CurrentBackendKind();
+
+// Closes the desktop display, its window and its thread, once a tone that
+// is playing has finished; the offscreen display serves from then on. For
+// the end of a run, after every window has gone.
+void CloseBackend();
+
+// Plans one key-down (B_KEY_DOWN with "key" and "byte") on the current
+// backend: it is handled by the window screen that holds the display once
+// `retraces` more retrace waits have been made after this call, before the
+// last of them returns. With 0 it is handled before the first connection of
+// the next window screen that is shown (or at once, by the one shown now).
+// One plan at a time; a new one replaces the old.
+void PressKeyAtRetrace(int64 retraces, int32 key, int8 byte);
 
 }  // namespace standin
 

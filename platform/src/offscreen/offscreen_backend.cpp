@@ -26,15 +26,8 @@ OffscreenDisplay& Display() {
   return *display;
 }
 
-BMessage KeyMessage(uint32 what, int32 key, int8 byte) {
-  BMessage message(what);
-  message.AddInt32("key", key);
-  if (what == B_KEY_DOWN || what == B_KEY_UP) message.AddInt8("byte", byte);
-  return message;
-}
-
 OffscreenDisplay::OffscreenDisplay()
-    : fStack([this](ScreenClient* client) { PressBeforeConnection(client); }) {
+    : fStack([this](ScreenClient* client) { fPlan.BeforeConnection(client); }), fPlan(fStack) {
   fHooks[kBlitHook] = true;
   fHooks[kSyncHook] = true;
 }
@@ -63,59 +56,18 @@ int32 OffscreenDisplay::RunAlert(const AlertRequest& request) {
   return 0;  // as if the first button was pressed
 }
 
-bool OffscreenDisplay::TakeDuePlan(KeyPlan* due) {
-  if (!fPlan.active || fPlan.retraces != 0) return false;
-  *due = fPlan;
-  fPlan.active = false;
-  return true;
-}
-
 status_t OffscreenDisplay::WaitForRetrace(bigtime_t /*timeout*/) {
-  KeyPlan due;
   {
     std::lock_guard<std::mutex> guard(fMutex);
     ++fRetraces;
-    if (!fPlan.active || fPlan.retraces == 0) return B_OK;
-    if (--fPlan.retraces != 0) return B_OK;
-    TakeDuePlan(&due);
   }
-  PressNow(due);
+  fPlan.Retrace();
+  Capture().AtRetrace(fStack);
   return B_OK;
 }
 
-void OffscreenDisplay::PressNow(const KeyPlan& plan) {
-  const BMessage key = KeyMessage(B_KEY_DOWN, plan.key, plan.byte);
-  const bool typed =
-      fStack.WithHolder([&](ScreenClient* holder) { holder->Deliver(key, true); });
-  if (typed) return;
-  std::lock_guard<std::mutex> guard(fMutex);
-  if (!fPlan.active) {
-    fPlan = plan;
-    fPlan.active = true;
-    fPlan.retraces = 0;
-  }
-}
-
-void OffscreenDisplay::PressBeforeConnection(ScreenClient* client) {
-  KeyPlan due;
-  {
-    std::lock_guard<std::mutex> guard(fMutex);
-    if (!TakeDuePlan(&due)) return;
-  }
-  // Queued ahead of the connection notice, so handled before it.
-  client->Deliver(KeyMessage(B_KEY_DOWN, due.key, due.byte), false);
-}
-
 void OffscreenDisplay::PressKeyAtRetrace(int64 retraces, int32 key, int8 byte) {
-  KeyPlan due;
-  {
-    std::lock_guard<std::mutex> guard(fMutex);
-    fPlan = KeyPlan{true, retraces < 0 ? 0 : retraces, key, byte};
-    // Taking the stack's lock under this one would invert the order that a
-    // connection takes them in: PressNow finds out who holds the display.
-    if (!TakeDuePlan(&due)) return;
-  }
-  PressNow(due);
+  fPlan.Plan(retraces, key, byte);
 }
 
 void OffscreenDisplay::ResetRecords() {
@@ -124,7 +76,7 @@ void OffscreenDisplay::ResetRecords() {
   fRetraces = 0;
   fAlerts.clear();
   fAlertShortcuts.clear();
-  fPlan = KeyPlan();
+  fPlan.Reset();
 }
 
 int32 OffscreenDisplay::BeepCount() const {

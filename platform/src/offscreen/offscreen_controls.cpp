@@ -1,6 +1,7 @@
 // The standin::offscreen controls, over the one offscreen display.
 #include <standin/Offscreen.h>
 
+#include "../key_message.h"
 #include "offscreen_backend.h"
 
 namespace standin::offscreen {

@@ -1,0 +1,295 @@
+// The platform's windows on a real desktop (Xvfb): the full-screen window's
+// scan-out, the display taken away and given back with the window, keys from
+// the keyboard, alerts, and the host's plain window.
+#include <AppDefs.h>
+#include <Alert.h>
+#include <InterfaceDefs.h>
+#include <Message.h>
+#include <Screen.h>
+#include <Window.h>
+#include <WindowScreen.h>
+
+#include <standin/Backend.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <future>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "desktop_session.h"
+#include "test_util.h"
+
+#ifdef QUORVANE_WITH_SDL
+
+namespace {
+
+using desktop_test::PressKey;
+using desktop_test::RunTool;
+using desktop_test::Screenshot;
+using platform_test::Mailbox;
+using platform_test::Self;
+
+constexpr int kWidth = 640, kHeight = 480;
+// A 16:9 screen, so the 4:3 display gets bars left and right: scaled by 1.5
+// to 960 x 720, from x = 160.
+constexpr int kScreenWidth = 1280, kScreenHeight = 720;
+constexpr double kScale = 1.5;
+constexpr int kLeft = 160;
+constexpr uint32_t kBlack = 0x000000;
+
+struct Heard {
+  bool connected;  // else a message
+  bool active;
+  thread_id thread;
+  bool locked;
+  uint32 what;
+  int32 key;
+  int8 byte;
+};
+using HeardList = std::vector<Heard>;
+
+// 8 x 8 blocks of 80 x 60 pixels, each its own colour index.
+uint8 PatternIndex(int x, int y) { return static_cast<uint8>(1 + 3 * ((x / 80) + 8 * (y / 60))); }
+
+rgb_color PaletteEntry(int i) {
+  return rgb_color{static_cast<uint8>(i), static_cast<uint8>(255 - i),
+                   static_cast<uint8>((i * 7) & 0xff), 255};
+}
+
+uint32_t Rgb(const rgb_color& c) { return (uint32_t(c.red) << 16) | (uint32_t(c.green) << 8) | c.blue; }
+
+// Paints the pattern at its first connection, keeps the display while it
+// is away and puts it back at the next, as the saver's window does.
+class PatternScreen : public BWindowScreen {
+ public:
+  PatternScreen(status_t* error, Mailbox<HeardList>* heard)
+      : BWindowScreen("Pattern", B_8_BIT_640x480, error), fHeard(heard) {}
+
+  void ScreenConnected(bool active) override {
+    auto* memory = static_cast<uint8*>(CardInfo()->frame_buffer);
+    const size_t bytes = static_cast<size_t>(kWidth) * kHeight;
+    if (!active) {
+      fSaved.assign(memory, memory + bytes);
+    } else if (fSaved.empty()) {
+      for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) memory[y * kWidth + x] = PatternIndex(x, y);
+    } else {
+      std::memcpy(memory, fSaved.data(), bytes);
+    }
+    Record(Heard{true, active, Self(), IsLocked(), 0, 0, 0});
+  }
+
+  void MessageReceived(BMessage* message) override {
+    Heard heard{false, false, Self(), IsLocked(), message->what, -1, 0};
+    message->FindInt32("key", &heard.key);
+    message->FindInt8("byte", &heard.byte);
+    Record(heard);
+  }
+
+ private:
+  void Record(const Heard& heard) {
+    fHeard->Change([&](HeardList& all) { all.push_back(heard); });
+  }
+
+  Mailbox<HeardList>* fHeard;
+  std::vector<uint8> fSaved;
+};
+
+size_t Connections(const HeardList& all, bool active) {
+  size_t n = 0;
+  for (const Heard& h : all) n += h.connected && h.active == active;
+  return n;
+}
+
+std::vector<Heard> Messages(const HeardList& all) {
+  std::vector<Heard> messages;
+  for (const Heard& h : all)
+    if (!h.connected) messages.push_back(h);
+  return messages;
+}
+
+class SdlDisplayTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!xvfb_.Running()) {
+      if (desktop_test::FindTool("Xvfb").empty()) GTEST_SKIP() << xvfb_.Problem();
+      FAIL() << xvfb_.Problem();
+    }
+    setenv("DISPLAY", xvfb_.Display().c_str(), 1);
+    unsetenv("WAYLAND_DISPLAY");
+    std::string why;
+    ASSERT_TRUE(standin::UseBackend(standin::BackendKind::kSdl, standin::DesktopOptions(), &why))
+        << why;
+  }
+
+  void TearDown() override {
+    if (screen_ != nullptr) screen_->Quit();
+    standin::CloseBackend();
+    unsetenv("DISPLAY");
+  }
+
+  // A pattern screen shown, connected, and on the desktop.
+  void ShowPattern() {
+    status_t error = B_ERROR;
+    screen_ = new PatternScreen(&error, &heard_);
+    ASSERT_EQ(error, B_OK);
+    rgb_color colours[256];
+    for (int i = 0; i < 256; ++i) colours[i] = PaletteEntry(i);
+    screen_->SetColorList(colours);
+    screen_->Show();
+    ASSERT_TRUE(heard_.WaitFor([](const HeardList& all) { return Connections(all, true) == 1; }));
+    window_ = desktop_test::WaitForWindow(xvfb_.Display(), "Quorvane");
+    ASSERT_NE(window_, "");
+    WaitForScanOuts();
+  }
+
+  // A scan-out follows each retrace; three make sure that one has shown
+  // everything set before the call.
+  static void WaitForScanOuts() {
+    BScreen screen;
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(screen.WaitForRetrace(), B_OK);
+  }
+
+  Screenshot Shot() {
+    Screenshot shot;
+    EXPECT_TRUE(desktop_test::TakeScreenshot(xvfb_.Display(), &shot));
+    return shot;
+  }
+
+  void Focus() { RunTool(xvfb_.Display(), {"xdotool", "windowfocus", "--sync", window_}); }
+
+  desktop_test::Xvfb xvfb_{std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight)};
+  Mailbox<HeardList> heard_;
+  PatternScreen* screen_ = nullptr;
+  std::string window_;
+};
+
+void ExpectPattern(const Screenshot& shot, const rgb_color* palette) {
+  ASSERT_EQ(shot.width, kScreenWidth);
+  ASSERT_EQ(shot.height, kScreenHeight);
+  for (int by = 0; by < 8; ++by) {
+    for (int bx = 0; bx < 8; ++bx) {
+      const int x = bx * 80 + 40, y = by * 60 + 30;
+      const int sx = kLeft + static_cast<int>(x * kScale), sy = static_cast<int>(y * kScale);
+      EXPECT_EQ(shot.At(sx, sy), Rgb(palette[PatternIndex(x, y)])) << "block " << bx << "," << by;
+    }
+  }
+}
+
+TEST_F(SdlDisplayTest, TheDisplayIsScaledToFitBetweenBlackBarsInTheColoursOfItsTable) {
+  ASSERT_NO_FATAL_FAILURE(ShowPattern());
+  rgb_color palette[256];
+  for (int i = 0; i < 256; ++i) palette[i] = PaletteEntry(i);
+  const Screenshot shot = Shot();
+  ExpectPattern(shot, palette);
+  for (int y = 0; y < kScreenHeight; y += 7) {
+    for (int x : {0, kLeft - 1, kScreenWidth - kLeft, kScreenWidth - 1}) {
+      ASSERT_EQ(shot.At(x, y), kBlack) << x << "," << y;
+    }
+  }
+
+  // A new colour table shows at the next scan-out.
+  for (int i = 0; i < 256; ++i) palette[i] = rgb_color{200, 10, static_cast<uint8>(i), 255};
+  screen_->SetColorList(palette);
+  WaitForScanOuts();
+  ExpectPattern(Shot(), palette);
+}
+
+TEST_F(SdlDisplayTest, HidingTheWindowTakesTheDisplayAwayAndShowingItRestoresTheSameFrame) {
+  ASSERT_NO_FATAL_FAILURE(ShowPattern());
+  const Screenshot before = Shot();
+
+  RunTool(xvfb_.Display(), {"xdotool", "windowunmap", "--sync", window_});
+  ASSERT_TRUE(heard_.WaitFor([](const HeardList& all) { return Connections(all, false) == 1; }));
+  RunTool(xvfb_.Display(), {"xdotool", "windowmap", "--sync", window_});
+  ASSERT_TRUE(heard_.WaitFor([](const HeardList& all) { return Connections(all, true) == 2; }));
+  WaitForScanOuts();
+
+  const Screenshot after = Shot();
+  EXPECT_TRUE(after.rgb == before.rgb) << "the restored screen differs from the one taken away";
+  for (const Heard& h : heard_.Get()) {
+    EXPECT_EQ(h.thread, screen_->Thread());
+    EXPECT_TRUE(h.locked);
+  }
+}
+
+TEST_F(SdlDisplayTest, KeysFromTheKeyboardArriveAsThePlatformsKeyMessages) {
+  ASSERT_NO_FATAL_FAILURE(ShowPattern());
+  Focus();
+  for (const char* key : {"a", "Shift_L", "Escape", "Up"}) PressKey(xvfb_.Display(), key);
+  ASSERT_TRUE(heard_.WaitFor([](const HeardList& all) { return Messages(all).size() >= 8; }));
+
+  struct Expected {
+    uint32 what;
+    int32 key;
+    int8 byte;
+  };
+  const Expected expected[] = {
+      {B_KEY_DOWN, 0x3c, 'a'},          {B_KEY_UP, 0x3c, 'a'},
+      {B_UNMAPPED_KEY_DOWN, 0x4b, 0},   {B_UNMAPPED_KEY_UP, 0x4b, 0},
+      {B_KEY_DOWN, 0x01, B_ESCAPE},     {B_KEY_UP, 0x01, B_ESCAPE},
+      {B_KEY_DOWN, 0x57, 0x1e},         {B_KEY_UP, 0x57, 0x1e},
+  };
+  const std::vector<Heard> messages = Messages(heard_.Get());
+  ASSERT_EQ(messages.size(), std::size(expected));
+  for (size_t i = 0; i < messages.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(messages[i].what, expected[i].what);
+    EXPECT_EQ(messages[i].key, expected[i].key);
+    EXPECT_EQ(messages[i].byte, expected[i].byte);
+    EXPECT_EQ(messages[i].thread, screen_->Thread());
+  }
+}
+
+TEST_F(SdlDisplayTest, AnAlertIsAModalBoxThatItsKeysAnswer) {
+  struct Case {
+    std::vector<const char*> buttons;
+    const char* key;
+    int32 answer;
+  };
+  const Case cases[] = {
+      {{"Okay, shit!"}, "Escape", 0},
+      {{"Okay, shit!"}, "Return", 0},
+      {{"Cancel", "Go on"}, "Escape", 0},  // the first button has Escape
+      {{"Cancel", "Go on"}, "Return", 1},  // the last one is the default
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " with " + std::to_string(c.buttons.size()) + " buttons");
+    auto* alert = new BAlert("ZNDRW Error!", "create_area failed!", c.buttons[0],
+                             c.buttons.size() > 1 ? c.buttons[1] : NULL, NULL, B_WIDTH_AS_USUAL,
+                             B_OFFSET_SPACING, B_STOP_ALERT);
+    alert->SetShortcut(0, B_ESCAPE);
+    std::future<int32> pressed = std::async(std::launch::async, [alert] { return alert->Go(); });
+    const std::string box = desktop_test::WaitForWindow(xvfb_.Display(), "ZNDRW Error!");
+    ASSERT_NE(box, "");
+    RunTool(xvfb_.Display(), {"xdotool", "windowfocus", "--sync", box});
+    PressKey(xvfb_.Display(), c.key);
+    ASSERT_EQ(pressed.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_EQ(pressed.get(), c.answer);
+  }
+}
+
+TEST_F(SdlDisplayTest, APlainWindowIsABlackScreenThatGoesAfterTheWindow) {
+  auto* window = new BWindow(BRect(100, 100, 739, 579), "Host", B_TITLED_WINDOW, 0);
+  window->Show();
+  ASSERT_NE(desktop_test::WaitForWindow(xvfb_.Display(), "Quorvane"), "");
+  WaitForScanOuts();
+  const Screenshot shot = Shot();
+  EXPECT_EQ(shot.width, kScreenWidth);
+  EXPECT_TRUE(shot.AllOf(kBlack));
+
+  window->Quit();
+  const auto deadline = desktop_test::Clock::now() + std::chrono::seconds(10);
+  bool still = true;
+  do {
+    still = !desktop_test::VisibleWindows(xvfb_.Display(), "Quorvane").empty();
+  } while (still && desktop_test::Clock::now() < deadline);
+  EXPECT_FALSE(still) << "the desktop window stayed after its last window went";
+}
+
+}  // namespace
+
+#endif  // QUORVANE_WITH_SDL
