@@ -1,0 +1,169 @@
+// The command line of `quorvane record`.
+#include "record_options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using quorvane::FramePeriod;
+using quorvane::GifDelay;
+using quorvane::ParseRecordArguments;
+using quorvane::RecordAction;
+using quorvane::RecordFormat;
+using Words = std::vector<std::string>;
+
+quorvane::RecordOptions Accepted(const Words& args) {
+  quorvane::RecordCommand command = ParseRecordArguments(args);
+  EXPECT_EQ(command.action, RecordAction::kRecord) << command.error;
+  return command.options;
+}
+
+TEST(RecordOptions, DefaultsAndWhatTheNameSays) {
+  quorvane::RecordOptions plain = Accepted({"--out", "clip.gif", "--frames", "30"});
+  EXPECT_EQ(plain.out, "clip.gif");
+  EXPECT_EQ(plain.format, RecordFormat::kGif);
+  EXPECT_EQ(plain.frames, 30);
+  EXPECT_EQ(plain.fps, 50);
+  EXPECT_FALSE(plain.clockStart);
+  EXPECT_FALSE(plain.palpower);
+  EXPECT_FALSE(plain.particles);
+  EXPECT_FALSE(plain.quiet);
+
+  struct Case {
+    std::string name;
+    RecordFormat format;
+  };
+  const Case cases[] = {{"a.GIF", RecordFormat::kGif},
+                        {"dir.v2/a.png", RecordFormat::kPng},
+                        {"a.rgb", RecordFormat::kRgb24},
+                        {"a.rgb24", RecordFormat::kRgb24},
+                        {"a.raw", RecordFormat::kRgb24}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(Accepted({"--out", c.name, "--frames", "1"}).format, c.format) << c.name;
+  }
+  EXPECT_EQ(Accepted({"--out=-", "--format=rgb24", "--frames=1"}).format, RecordFormat::kRgb24);
+  EXPECT_EQ(Accepted({"--out", "x.gif", "--format", "png", "--frames", "1"}).format,
+            RecordFormat::kPng)
+      << "an explicit format wins over the name";
+}
+
+TEST(RecordOptions, EveryOptionIsRead) {
+  quorvane::RecordOptions all = Accepted({"--out", "f.png", "--frames", "100", "--fps", "1000",
+                                          "--clock-start", "1000000000000000000", "--frame", "0",
+                                          "--palpower", "2.75", "--particles", "1000", "--quiet"});
+  EXPECT_EQ(all.fps, 1000);
+  EXPECT_EQ(*all.clockStart, 1'000'000'000'000'000'000);
+  EXPECT_EQ(all.pngFrame, 0);
+  EXPECT_FLOAT_EQ(*all.palpower, 2.75f);
+  EXPECT_EQ(*all.particles, 1000);
+  EXPECT_TRUE(all.quiet);
+  EXPECT_EQ(Accepted({"--out", "f.png", "--frames", "9"}).pngFrame, 8) << "the last by default";
+  EXPECT_EQ(*Accepted({"--out", "f.png", "--frames", "9", "--particles", "0"}).particles, 0);
+}
+
+TEST(RecordOptions, SecondsBecomeFramesAtTheRate) {
+  struct Case {
+    Words rate;
+    std::string seconds;
+    int32_t frames;
+  };
+  const Case cases[] = {
+      {{}, "60", 3000},
+      {{"--fps", "25"}, "3", 75},
+      {{"--fps", "25"}, "0.5", 13},
+      {{"--fps", "30"}, "2.5", 75},
+      {{}, "0.01", 1},
+      {{"--fps", "1"}, "1000000", 1000000},
+  };
+  for (const Case& c : cases) {
+    Words args{"--out", "x.rgb", "--seconds", c.seconds};
+    args.insert(args.end(), c.rate.begin(), c.rate.end());
+    EXPECT_EQ(Accepted(args).frames, c.frames) << c.seconds;
+  }
+}
+
+TEST(RecordOptions, FramePeriodAndGifDelayAreRounded) {
+  EXPECT_EQ(FramePeriod(50), 20000);
+  EXPECT_EQ(FramePeriod(30), 33333);
+  EXPECT_EQ(FramePeriod(3), 333333);
+  EXPECT_EQ(FramePeriod(1), 1000000);
+  EXPECT_EQ(FramePeriod(1000), 1000);
+  EXPECT_EQ(GifDelay(50), 2);
+  EXPECT_EQ(GifDelay(25), 4);
+  EXPECT_EQ(GifDelay(30), 3);
+  EXPECT_EQ(GifDelay(40), 3);  // 2.5 rounds up
+  EXPECT_EQ(GifDelay(1), 100);
+}
+
+TEST(RecordOptions, HelpWinsOverEverythingButAMalformedWord) {
+  EXPECT_EQ(ParseRecordArguments({"--help"}).action, RecordAction::kHelp);
+  EXPECT_EQ(ParseRecordArguments({"--frames", "0", "-h"}).action, RecordAction::kHelp);
+}
+
+TEST(RecordOptions, BadCommandLinesAreRefusedWithOneClearLine) {
+  struct Case {
+    Words args;
+    std::string says;
+  };
+  const Case cases[] = {
+      {{"--frames", "10"}, "give --out FILE"},
+      {{"--out", "", "--frames", "10"}, "--out is empty"},
+      {{"--out", "x.gif"}, "give --frames N or --seconds S"},
+      {{"--out", "x.gif", "--frames", "10", "--seconds", "2"}, "not both"},
+      {{"--out", "x.gif", "--frames"}, "option --frames needs a value"},
+      {{"--out", "x.gif", "--frames", "--quiet"}, "option --frames needs a value"},
+      {{"--out", "x.gif", "--frames", ""}, "invalid value '' for --frames"},
+      {{"--out", "x.gif", "--frames", "-5"}, "invalid value '-5' for --frames"},
+      {{"--out", "x.gif", "--frames", "0"}, "from 1 to 1000000"},
+      {{"--out", "x.gif", "--frames", "1000001"}, "invalid value '1000001'"},
+      {{"--out", "x.gif", "--frames", "99999999999999999999999"}, "invalid value"},
+      {{"--out", "x.gif", "--frames", "12abc"}, "invalid value '12abc'"},
+      {{"--out", "x.gif", "--frames", " 12"}, "invalid value ' 12'"},
+      {{"--out", "x.gif", "--seconds", "-1"}, "invalid value '-1' for --seconds"},
+      {{"--out", "x.gif", "--seconds", "0"}, "invalid value '0' for --seconds"},
+      {{"--out", "x.gif", "--seconds", "0.001"}, "for 1 to 1000000 frames"},
+      {{"--out", "x.gif", "--seconds", "1e3"}, "invalid value '1e3'"},
+      {{"--out", "x.gif", "--seconds", "nan"}, "invalid value 'nan'"},
+      {{"--out", "x.gif", "--seconds", "inf"}, "invalid value 'inf'"},
+      {{"--out", "x.gif", "--seconds", "20001"}, "invalid value '20001'"},
+      {{"--out", "x.gif", "--seconds", ".5"}, "invalid value '.5'"},
+      {{"--out", "x.rgb", "--frames", "1", "--fps", "0"},
+       "--fps: give a whole number from 1 to 1000"},
+      {{"--out", "x.rgb", "--frames", "1", "--fps", "1001"}, "invalid value '1001' for --fps"},
+      {{"--out", "x.rgb", "--frames", "1", "--fps", "29.97"}, "invalid value '29.97'"},
+      {{"--out", "x.gif", "--frames", "1", "--fps", "51"}, "a GIF shows at most 50 frames"},
+      {{"--out", "x.mp4", "--frames", "1"}, "cannot tell the format from the name 'x.mp4'"},
+      {{"--out", "-", "--frames", "1"}, "cannot tell the format from the name '-'"},
+      {{"--out", "a.d/x", "--frames", "1"}, "cannot tell the format"},
+      {{"--out", "x.gif", "--frames", "1", "--format", "jpeg"},
+       "invalid value 'jpeg' for --format"},
+      {{"--out", "x.png", "--frames", "5", "--frame", "5"}, "--frame 5 is past the end"},
+      {{"--out", "x.png", "--frames", "5", "--frame", "-1"}, "invalid value '-1' for --frame"},
+      {{"--out", "x.gif", "--frames", "5", "--frame", "1"}, "--frame picks the frame of a PNG"},
+      {{"--out", "x.gif", "--frames", "1", "--clock-start", "-1"}, "for --clock-start"},
+      {{"--out", "x.gif", "--frames", "1", "--clock-start", "1000000000000000001"},
+       "for --clock-start"},
+      {{"--out", "x.gif", "--frames", "1", "--palpower", "0.99"}, "from 1.00 to 5.00"},
+      {{"--out", "x.gif", "--frames", "1", "--palpower", "5.01"}, "for --palpower"},
+      {{"--out", "x.gif", "--frames", "1", "--palpower", "2,5"}, "invalid value '2,5'"},
+      {{"--out", "x.gif", "--frames", "1", "--particles", "1001"}, "from 0 to 1000"},
+      {{"--out", "x.gif", "--frames", "1", "--particles", "many"}, "for --particles"},
+      {{"--out", "x.gif", "--frames", "1", "--fps", "10", "--fps", "20"}, "--fps is given twice"},
+      {{"--out", "x.gif", "--frames", "1", "--loud"}, "unknown option '--loud'"},
+      {{"--out", "x.gif", "--frames", "1", "--frames2=3"}, "unknown option '--frames2'"},
+      {{"--out", "x.gif", "--frames", "1", "extra"}, "unexpected argument 'extra'"},
+  };
+  for (const Case& c : cases) {
+    quorvane::RecordCommand command = ParseRecordArguments(c.args);
+    std::string shown;
+    for (const std::string& word : c.args) shown += "[" + word + "] ";
+    ASSERT_EQ(command.action, RecordAction::kUsageError) << shown;
+    EXPECT_NE(command.error.find(c.says), std::string::npos) << shown << "-> " << command.error;
+    EXPECT_EQ(command.error.find('\n'), std::string::npos) << command.error;
+  }
+}
+
+}  // namespace
