@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "options.h"
+#include "record_command.h"
 #include "report.h"
 #include "run.h"
 
@@ -25,6 +26,9 @@ int FinishOutput(int status) {
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  if (!args.empty() && args.front() == "record") {
+    return FinishOutput(quorvane::RunRecordCommand({args.begin() + 1, args.end()}));
+  }
   quorvane::Command command = quorvane::ParseCommandLine(args);
   switch (command.action) {
     case quorvane::Action::kHelp:

@@ -39,6 +39,10 @@ Command ParseCommandLine(const std::vector<std::string>& args) {
       if (command.action != Action::kHelp) command.action = Action::kVersion;
     } else if (arg == "--offscreen") {
       command.options.offscreen = true;
+    } else if (arg == "--window") {
+      command.options.window = true;
+    } else if (arg == "--unpaced") {
+      command.options.unpaced = true;
     } else if (arg == kFramesOption ||
                arg.rfind(std::string(kFramesOption) + "=", 0) == 0) {
       std::string value;
@@ -62,12 +66,16 @@ Command ParseCommandLine(const std::vector<std::string>& args) {
       return UsageError("unexpected argument '" + arg + "'");
     }
   }
+  if (command.action == Action::kRun && command.options.offscreen && command.options.window) {
+    return UsageError("--window opens a window on the desktop and cannot go with --offscreen");
+  }
   return command;
 }
 
 std::string UsageText() {
   return
-      "Usage: quorvane [run] [--offscreen] [--frames N]\n"
+      "Usage: quorvane [run] [--window] [--unpaced] [--offscreen] [--frames N]\n"
+      "       quorvane record --out FILE [options]   (see quorvane record --help)\n"
       "       quorvane --help | --version\n"
       "\n"
       "Runs the Blur screen saver: a field of glowing particles and sparks,\n"
@@ -75,12 +83,21 @@ std::string UsageText() {
       "\n"
       "Commands:\n"
       "  run            run the saver (the default)\n"
+      "  record         record the effect on simulated time to a GIF, a PNG or\n"
+      "                 raw frames, the same bytes every time\n"
+      "\n"
+      "On a desktop (X11 or Wayland) the saver fills the screen and draws one\n"
+      "frame per refresh of the monitor. Where there is no desktop it says so\n"
+      "and runs on the offscreen display, an in-memory screen.\n"
       "\n"
       "Options:\n"
-      "  --offscreen    run on the in-memory display (for now the only display;\n"
-      "                 a window on the desktop comes later)\n"
-      "  --frames N     render exactly N frames (1 to 2000000000), then stop;\n"
-      "                 without it the run ends after 5 seconds\n"
+      "  --window       show it in an ordinary resizable window instead\n"
+      "  --unpaced      draw frames back to back instead of one per refresh\n"
+      "                 (to measure the raw frame rate)\n"
+      "  --offscreen    run on the offscreen display even where there is a desktop;\n"
+      "                 there the run ends after 5 seconds\n"
+      "  --frames N     render exactly N frames (1 to 2000000000), then stop as if\n"
+      "                 Escape was pressed\n"
       "  -h, --help     show this text and exit\n"
       "  --version      show the version and exit\n"
       "\n"

@@ -13,7 +13,12 @@ namespace quorvane {
 inline constexpr int32_t kMaxFrames = 2'000'000'000;
 
 struct Options {
+  // The in-memory display even where there is a desktop to show on.
   bool offscreen = false;
+  // On the desktop: an ordinary window instead of the whole screen.
+  bool window = false;
+  // Frames back to back instead of one per refresh of the monitor.
+  bool unpaced = false;
   // Render exactly this many frames and stop; without it the run is timed.
   std::optional<int32_t> frames;
 };

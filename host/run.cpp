@@ -13,7 +13,6 @@
 #include <InterfaceDefs.h>
 #include <Message.h>
 #include <standin/Backend.h>
-#include <standin/Offscreen.h>
 
 #include "addon.h"
 #include "escape_timer.h"
@@ -82,22 +81,59 @@ void ProvideMaskImages() {
   InstallMissingMaskImages(shipped, folder);
 }
 
-std::optional<EscapeTimer> PlanTheEnd(const Options& options) {
+// Where the run is shown: on the desktop when there is one and the user did
+// not ask for the offscreen display.
+struct DisplayChoice {
+  bool desktop = false;
+  std::string whyNot;  // when the user wanted the desktop and there is none
+};
+
+DisplayChoice ChooseDisplay(const Options& options) {
+  DisplayChoice choice;
+  if (options.offscreen) {
+    standin::UseBackend(standin::BackendKind::kOffscreen);
+    return choice;
+  }
+  standin::DesktopOptions desktop;
+  desktop.windowed = options.window;
+  desktop.unpaced = options.unpaced;
+  choice.desktop = standin::UseBackend(standin::BackendKind::kSdl, desktop, &choice.whyNot);
+  if (!choice.desktop && choice.whyNot.empty()) choice.whyNot = "no desktop display answers";
+  return choice;
+}
+
+// The desktop display is closed however the run ends, so its window goes
+// and a tone that is playing is heard out.
+struct DisplayCloser {
+  DisplayCloser() = default;
+  DisplayCloser(const DisplayCloser&) = delete;
+  DisplayCloser& operator=(const DisplayCloser&) = delete;
+  ~DisplayCloser() { standin::CloseBackend(); }
+};
+
+std::optional<EscapeTimer> PlanTheEnd(const Options& options, const DisplayChoice& display) {
+  std::string where;
+  if (!display.whyNot.empty()) {
+    where = "no desktop display to show the saver on (" + display.whyNot + "); ";
+  }
   if (options.frames) {
     // Escape lands during the last frame's display wait, so exactly N frames
     // are rendered.
-    standin::offscreen::PressKeyAtRetrace(*options.frames - 1, kEscapeKey, B_ESCAPE);
+    standin::PressKeyAtRetrace(*options.frames - 1, kEscapeKey, B_ESCAPE);
+    if (!where.empty()) Say(where + "running on the offscreen display");
     return std::nullopt;
   }
-  Say(std::string("running on the offscreen display for 5 seconds") +
-      (options.offscreen ? "" : " (there is no window yet)"));
+  // On the desktop the run lasts until the user presses Escape.
+  if (display.desktop) return std::nullopt;
+  Say(where + "running on the offscreen display for 5 seconds");
   return std::optional<EscapeTimer>(std::in_place, kTimedRunLength);
 }
 
 }  // namespace
 
 int RunSaver(const Options& options) {
-  standin::UseBackend(standin::BackendKind::kOffscreen);
+  const DisplayChoice display = ChooseDisplay(options);
+  DisplayCloser closer;
   BApplication application(kSignature);
 
   StoredSettings settings;
@@ -125,7 +161,7 @@ int RunSaver(const Options& options) {
   SaveFirstSettings(settings, *saver);
   ProvideMaskImages();
 
-  std::optional<EscapeTimer> timer = PlanTheEnd(options);
+  std::optional<EscapeTimer> timer = PlanTheEnd(options, display);
   DriveState state;
   auto* window = new HostWindow(BRect(100, 100, 739, 579), state.windowGone);
   window->Show();

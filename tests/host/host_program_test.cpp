@@ -28,6 +28,9 @@ class HostProgramTest : public testing::Test {
                       std::map<std::string, std::string> env) {
     env["XDG_CONFIG_HOME"] = config_.path();
     env["HOME"] = config_.path();
+    // These runs are about the host, not the desktop: never on the user's screen.
+    env.emplace("DISPLAY", "");
+    env.emplace("WAYLAND_DISPLAY", "");
     return RunProgram(program, args, env);
   }
 

@@ -39,6 +39,28 @@ TEST(ParseCommandLine, AcceptsTheDocumentedForms) {
   }
 }
 
+TEST(ParseCommandLine, TakesTheDesktopOptions) {
+  struct Case {
+    std::vector<std::string> args;
+    bool window;
+    bool unpaced;
+  };
+  const Case cases[] = {
+      {{}, false, false},
+      {{"--window"}, true, false},
+      {{"run", "--unpaced"}, false, true},
+      {{"--unpaced", "--window", "--frames", "9"}, true, true},
+      {{"--offscreen", "--unpaced"}, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    Command command = ParseCommandLine(c.args);
+    EXPECT_EQ(command.action, Action::kRun);
+    EXPECT_EQ(command.options.window, c.window);
+    EXPECT_EQ(command.options.unpaced, c.unpaced);
+  }
+}
+
 struct BadCase {
   std::vector<std::string> args;
   std::string messagePart;
@@ -62,6 +84,7 @@ TEST(ParseCommandLine, RefusesWrongOptionsAndValuesWithAClearMessage) {
       {{"--frames", "1.5"}, "invalid frame count '1.5'"},
       {{"--frames", "2000000001"}, "invalid frame count '2000000001'"},
       {{"--frames", "99999999999999999999999"}, "invalid frame count '99999999999999999999999'"},
+      {{"--window", "--offscreen"}, "cannot go with --offscreen"},
   };
   for (const BadCase& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));
@@ -74,7 +97,7 @@ TEST(ParseCommandLine, RefusesWrongOptionsAndValuesWithAClearMessage) {
 
 TEST(UsageText, NamesEveryOptionTheSettingsFileAndTheExitStatuses) {
   const std::string text = UsageText();
-  for (const char* part : {"--offscreen", "--frames N", "--help", "--version", "run",
+  for (const char* part : {"--offscreen", "--window", "--unpaced", "--frames N", "--help", "--version", "run",
                            "Quorvane/Blur.settings", "XDG_CONFIG_HOME", "Exit status"}) {
     EXPECT_NE(text.find(part), std::string::npos) << part;
   }

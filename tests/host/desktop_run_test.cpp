@@ -1,0 +1,215 @@
+// The quorvane program on a desktop (an Xvfb server of the test's own): the
+// saver on the whole screen at the monitor's rate, Escape, the window hidden
+// and shown again, the unpaced and windowed runs, and the beep.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/desktop_session.h"
+#include "run_program.h"
+#include "temp_folder.h"
+
+namespace {
+
+using desktop_test::Clock;
+using desktop_test::Process;
+using desktop_test::Screenshot;
+using std::chrono::milliseconds;
+using std::chrono::seconds;
+
+const std::string kProgram = QUORVANE_BIN_DIR "/quorvane";
+// Enough colours that the frame is the effect's and not a cleared screen.
+constexpr size_t kManyColours = 64;
+
+// The number after "FPS: " on the saver's last line, -1 without one.
+int FramesPerSecond(const std::string& out) {
+  const size_t at = out.rfind("FPS: ");
+  return at == std::string::npos ? -1 : std::atoi(out.c_str() + at + 5);
+}
+
+TEST(DesktopRun, WithoutADesktopItSaysSoInOneLineAndRunsOffscreen) {
+  // Nothing set, and a display that no server answers.
+  for (const char* display : {"", ":4711"}) {
+    SCOPED_TRACE(display);
+    TempFolder config;
+    const ProgramResult result = RunProgram(
+        kProgram, {"--frames", "5"},
+        {{"DISPLAY", display}, {"WAYLAND_DISPLAY", ""}, {"XDG_CONFIG_HOME", config.path()},
+         {"HOME", config.path()}});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(Lines(result.out).size(), 3u) << result.out;
+    std::vector<std::string> said;
+    for (const std::string& line : Lines(result.err)) {
+      if (line.find("display") != std::string::npos) said.push_back(line);
+    }
+    ASSERT_EQ(said.size(), 1u) << result.err;
+    EXPECT_NE(said[0].find(std::string("DISPLAY") + (display[0] ? "=" : "")), std::string::npos)
+        << said[0];
+    EXPECT_NE(said[0].find("running on the offscreen display"), std::string::npos) << said[0];
+  }
+}
+
+class DesktopRunTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!xvfb_.Running()) {
+      if (desktop_test::FindTool("Xvfb").empty()) GTEST_SKIP() << xvfb_.Problem();
+      FAIL() << xvfb_.Problem();
+    }
+  }
+
+  // quorvane on the test's desktop, silent unless env says otherwise.
+  void Start(const std::vector<std::string>& args, std::map<std::string, std::string> env = {}) {
+    env["DISPLAY"] = xvfb_.Display();
+    env["WAYLAND_DISPLAY"] = "";
+    env["XDG_CONFIG_HOME"] = config_.path();
+    env["HOME"] = config_.path();
+    env.emplace("SDL_AUDIODRIVER", "dummy");
+    std::vector<std::string> argv{kProgram};
+    argv.insert(argv.end(), args.begin(), args.end());
+    saver_ = std::make_unique<Process>(argv, env, captures_ / "out", captures_ / "err");
+    ASSERT_TRUE(saver_->Started());
+  }
+
+  // The saver's window, once it is on screen.
+  void WaitForTheWindow() {
+    window_ = desktop_test::WaitForWindow(xvfb_.Display(), "Quorvane");
+    ASSERT_NE(window_, "") << Err();
+  }
+
+  Screenshot Shot() {
+    Screenshot shot;
+    EXPECT_TRUE(desktop_test::TakeScreenshot(xvfb_.Display(), &shot));
+    return shot;
+  }
+
+  // Screenshots until one shows the effect; false if none does in time.
+  bool WaitForTheEffect(Screenshot* shot, Clock::duration limit = seconds(15)) {
+    const auto deadline = Clock::now() + limit;
+    do {
+      *shot = Shot();
+      if (shot->Colours() >= kManyColours) return true;
+      std::this_thread::sleep_for(milliseconds(100));
+    } while (Clock::now() < deadline);
+    return false;
+  }
+
+  void Tool(const std::vector<std::string>& argv) { desktop_test::RunTool(xvfb_.Display(), argv); }
+
+  // Escape, as a person presses it; answers how long the program then took
+  // to end, and its status in *status.
+  Clock::duration PressEscapeAndWait(int* status) {
+    Tool({"xdotool", "windowfocus", "--sync", window_});
+    desktop_test::PressKey(xvfb_.Display(), "Escape");
+    const auto pressed = Clock::now();
+    *status = saver_->Wait(seconds(20));
+    return Clock::now() - pressed;
+  }
+
+  std::string Out() const { return desktop_test::ReadFile(captures_ / "out"); }
+  std::string Err() const { return desktop_test::ReadFile(captures_ / "err"); }
+
+  desktop_test::Xvfb xvfb_{"1024x768"};
+  TempFolder config_;
+  TempFolder captures_;
+  std::unique_ptr<Process> saver_;
+  std::string window_;
+};
+
+TEST_F(DesktopRunTest, TheSaverFillsTheScreenAndEscapeEndsItAtTheMonitorsRate) {
+  ASSERT_NO_FATAL_FAILURE(Start({}));
+  ASSERT_NO_FATAL_FAILURE(WaitForTheWindow());
+  // From the host's black window to the saver's own screen the desktop
+  // window stays up, so the desktop never shows through in between.
+  Screenshot shot;
+  const auto deadline = Clock::now() + seconds(15);
+  while ((shot = Shot()).Colours() < kManyColours && Clock::now() < deadline) {
+    ASSERT_EQ(desktop_test::VisibleWindows(xvfb_.Display(), "Quorvane"),
+              std::vector<std::string>{window_});
+  }
+  ASSERT_GE(shot.Colours(), kManyColours);
+  EXPECT_EQ(shot.width, 1024);
+  EXPECT_EQ(shot.height, 768);
+  // Long enough that the whole seconds the rate is counted in are near the
+  // real length of the run.
+  std::this_thread::sleep_for(seconds(6));
+
+  int status = -1;
+  const Clock::duration took = PressEscapeAndWait(&status);
+  EXPECT_EQ(status, 0) << Err();
+  EXPECT_LT(took, seconds(1));
+  const int rate = FramesPerSecond(Out());
+  // Xvfb tells no refresh, so the display's retrace comes at 60 Hz.
+  EXPECT_GE(rate, 45) << Out();
+  EXPECT_LE(rate, 75) << Out();
+}
+
+TEST_F(DesktopRunTest, UnpacedTheFramesComeFarFasterInAWindowOfTheDisplaysSize) {
+  ASSERT_NO_FATAL_FAILURE(Start({"--window", "--unpaced"}));
+  ASSERT_NO_FATAL_FAILURE(WaitForTheWindow());
+  const desktop_test::ToolResult geometry =
+      desktop_test::RunTool(xvfb_.Display(), {"xwininfo", "-id", window_});
+  EXPECT_NE(geometry.out.find("Width: 640"), std::string::npos) << geometry.out;
+  EXPECT_NE(geometry.out.find("Height: 480"), std::string::npos) << geometry.out;
+  std::this_thread::sleep_for(seconds(3));
+
+  int status = -1;
+  PressEscapeAndWait(&status);
+  EXPECT_EQ(status, 0) << Err();
+  EXPECT_GT(FramesPerSecond(Out()), 4 * 60) << Out();
+}
+
+TEST_F(DesktopRunTest, HidingTheWindowAndShowingItAgainGivesTheSaverItsScreenBack) {
+  ASSERT_NO_FATAL_FAILURE(Start({}));
+  ASSERT_NO_FATAL_FAILURE(WaitForTheWindow());
+  Screenshot shot;
+  ASSERT_TRUE(WaitForTheEffect(&shot));
+
+  Tool({"xdotool", "windowunmap", "--sync", window_});
+  std::this_thread::sleep_for(seconds(1));
+  EXPECT_EQ(Shot().Colours(), 1u) << "the hidden window still shows";
+  Tool({"xdotool", "windowmap", "--sync", window_});
+  EXPECT_TRUE(WaitForTheEffect(&shot, seconds(3))) << "the shown window stays blank";
+  std::this_thread::sleep_for(seconds(1));
+
+  int status = -1;
+  PressEscapeAndWait(&status);
+  EXPECT_EQ(status, 0) << Err();
+  EXPECT_GT(FramesPerSecond(Out()), 0) << Out();
+}
+
+TEST_F(DesktopRunTest, TheBeepSoundsOnTheAudioDeviceAndIsSilentWithoutOne) {
+  const std::string sound = captures_ / "beep.raw";
+  ASSERT_NO_FATAL_FAILURE(
+      Start({"--frames", "30"}, {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", sound}}));
+  ASSERT_EQ(saver_->Wait(seconds(30)), 0) << Err();
+  // The device was opened as asked: 16-bit samples of this machine's order.
+  const std::string raw = desktop_test::ReadFile(sound);
+  int loudest = 0;
+  for (size_t i = 0; i + 1 < raw.size(); i += 2) {
+    int16_t sample = 0;
+    std::memcpy(&sample, raw.data() + i, 2);
+    loudest = std::max(loudest, std::abs(static_cast<int>(sample)));
+  }
+  EXPECT_GT(loudest, 3000) << raw.size() << " bytes of sound";
+
+  // The settings and images are in place now, so a quiet run says nothing.
+  for (const char* driver : {"dummy", "no-such-driver"}) {
+    SCOPED_TRACE(driver);
+    ASSERT_NO_FATAL_FAILURE(Start({"--frames", "30"}, {{"SDL_AUDIODRIVER", driver}}));
+    EXPECT_EQ(saver_->Wait(seconds(30)), 0);
+    EXPECT_EQ(Err(), "");
+    EXPECT_EQ(Lines(Out()).size(), 3u) << Out();
+  }
+}
+
+}  // namespace
