@@ -58,13 +58,19 @@ void random_set_pixel(const uint8* pixels, int32* c, int32* r) {
   } while (pixels[*r * kMaskSide + *c] == 0);
 }
 
+// Puts particle i on a random set pixel of the mask, the image centred in the
+// frame, and tells which pixel it was.
+void place_on_set_pixel(const StaticField& f, int32 i, MaskImage mask, int32* c, int32* r) {
+  random_set_pixel(mask.pixels, c, r);
+  f.stat_x[i] = static_cast<float>(*c + kMaskLeft);
+  f.stat_y[i] = static_cast<float>(*r + kMaskTop);
+}
+
 void figure_image(const StaticField& f, MaskImage mask) {
   for (int32 i = 0; i < f.n; i++) {
     int32 c = 0;
     int32 r = 0;
-    random_set_pixel(mask.pixels, &c, &r);
-    f.stat_x[i] = static_cast<float>(c + kMaskLeft);
-    f.stat_y[i] = static_cast<float>(r + kMaskTop);
+    place_on_set_pixel(f, i, mask, &c, &r);
     const double a = random_angle();
     f.stat_vx[i] = static_cast<float>(0.2 * sin(a));
     f.stat_vy[i] = static_cast<float>(0.2 * cos(a));
@@ -75,9 +81,7 @@ void figure_burst_image(const StaticField& f, MaskImage mask) {
   for (int32 i = 0; i < f.n; i++) {
     int32 c = 0;
     int32 r = 0;
-    random_set_pixel(mask.pixels, &c, &r);
-    f.stat_x[i] = static_cast<float>(c + kMaskLeft);
-    f.stat_y[i] = static_cast<float>(r + kMaskTop);
+    place_on_set_pixel(f, i, mask, &c, &r);
     // Outward from the image's centre, faster the farther out.
     f.stat_vx[i] = static_cast<float>((c - 128) / 100.0);
     f.stat_vy[i] = static_cast<float>((r - 128) / 100.0);
