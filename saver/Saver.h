@@ -13,6 +13,8 @@ class MinimalSaver : public BScreenSaver {
   status_t StartSaver(BView* view, bool preview) override;
   void Draw(BView* view, int32 frame) override;
   void DirectConnected(direct_buffer_info* info) override;
+  // The panel: ConfigView.cpp.
+  void StartConfig(BView* configView) override;
   status_t SaveState(BMessage* into) const override;
 };
 

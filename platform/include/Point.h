@@ -1,0 +1,16 @@
+// A point with float coordinates.
+#ifndef _POINT_H
+#define _POINT_H
+
+#include <SupportDefs.h>
+
+class _EXPORT BPoint {
+ public:
+  float x;
+  float y;
+
+  BPoint() : x(0), y(0) {}
+  BPoint(float px, float py) : x(px), y(py) {}
+};
+
+#endif

@@ -1,0 +1,51 @@
+// The desktop windows of the platform windows that draw their views: one
+// SDL window each, of the window's size, that shows the latest picture and
+// hands the pointer, the keys and the close box to its window. Used on the
+// desktop display's thread only.
+#ifndef STANDIN_SDL_VIEW_WINDOWS_H
+#define STANDIN_SDL_VIEW_WINDOWS_H
+
+#include <SDL.h>
+
+#include <vector>
+
+#include "../backend.h"
+
+namespace standin::sdl {
+
+class ViewWindows {
+ public:
+  ViewWindows() = default;
+  ~ViewWindows();
+  ViewWindows(const ViewWindows&) = delete;
+  ViewWindows& operator=(const ViewWindows&) = delete;
+
+  void Open(ViewWindowClient* client);
+  void Close(ViewWindowClient* client);
+  // pixels: 0xRRGGBB, width x height.
+  void Present(ViewWindowClient* client, std::vector<uint32> pixels, int width, int height);
+
+  // True when the event was for one of these windows, which has then had it.
+  bool Handle(const SDL_Event& event);
+
+ private:
+  struct Shown {
+    ViewWindowClient* client = nullptr;
+    SDL_Window* window = nullptr;
+    std::vector<uint32> pixels;
+    int width = 0;
+    int height = 0;
+  };
+
+  Shown* Find(ViewWindowClient* client);
+  Shown* FindWindow(Uint32 windowId);
+  void Blit(Shown& shown);
+  void HandleMouse(Shown& shown, uint32 what, int x, int y, Uint32 buttons);
+  void HandleKey(Shown& shown, const SDL_KeyboardEvent& key);
+
+  std::vector<Shown> fShown;
+};
+
+}  // namespace standin::sdl
+
+#endif

@@ -1,0 +1,237 @@
+// quorvane config on a desktop (an Xvfb server of the test's own): the
+// preferences window with the saver's whole panel, a drag of a slider's
+// thumb, the arrow keys on the focused slider, and Escape saving it all.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/desktop_session.h"
+#include "temp_folder.h"
+
+namespace {
+
+using desktop_test::Process;
+using desktop_test::Screenshot;
+using std::chrono::milliseconds;
+using std::chrono::seconds;
+
+const std::string kProgram = QUORVANE_BIN_DIR "/quorvane";
+const std::string kTitle = "Blur - Quorvane preferences";
+constexpr uint32_t kBar = 0x00b200;
+constexpr uint32_t kFill = 0x00ff00;
+constexpr uint32_t kMark = 0x707070;
+
+// One slider's bar as a screenshot shows it, in screen coordinates.
+struct Bar {
+  int top = -1;
+  int bottom = -1;
+  int left = -1;
+  int right = -1;
+  int fillEnd = -1;  // the last filled column, -1 when nothing is filled
+  int Middle() const { return (top + bottom) / 2; }
+};
+
+// The bars from the top of the screen down; rows of bar colour that touch
+// belong to one bar.
+std::vector<Bar> FindBars(const Screenshot& shot) {
+  std::vector<Bar> bars;
+  int lastRow = -10;
+  for (int y = 0; y < shot.height; ++y) {
+    int left = -1, right = -1, fillEnd = -1;
+    for (int x = 0; x < shot.width; ++x) {
+      const uint32_t pixel = shot.At(x, y);
+      if (pixel != kBar && pixel != kFill) continue;
+      if (left < 0) left = x;
+      right = x;
+      if (pixel == kFill) fillEnd = x;
+    }
+    if (left < 0) continue;
+    if (y != lastRow + 1) bars.emplace_back();
+    Bar& bar = bars.back();
+    if (bar.top < 0) bar.top = y;
+    bar.bottom = y;
+    bar.left = bar.left < 0 ? left : std::min(bar.left, left);
+    bar.right = std::max(bar.right, right);
+    bar.fillEnd = std::max(bar.fillEnd, fillEnd);
+    lastRow = y;
+  }
+  return bars;
+}
+
+// The number after `field` in the settings text, NaN without one.
+float StoredNumber(const std::string& stored, const std::string& field) {
+  const size_t at = stored.find(field);
+  return at == std::string::npos ? std::nanf("") : std::strtof(stored.c_str() + at + field.size(), nullptr);
+}
+
+class ConfigWindowTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!xvfb_.Running()) {
+      if (desktop_test::FindTool("Xvfb").empty()) GTEST_SKIP() << xvfb_.Problem();
+      FAIL() << xvfb_.Problem();
+    }
+    std::filesystem::create_directories(config_ / "Quorvane");
+  }
+
+  void Store(const std::string& text) { WriteTextFile(SettingsPath(), text); }
+  std::string SettingsPath() const { return config_ / "Quorvane/Blur.settings"; }
+  std::string Stored() const { return ReadTextFile(SettingsPath()); }
+
+  void Open() {
+    std::map<std::string, std::string> env{{"DISPLAY", xvfb_.Display()},
+                                           {"WAYLAND_DISPLAY", ""},
+                                           {"XDG_CONFIG_HOME", config_.path()},
+                                           {"HOME", config_.path()},
+                                           {"SDL_AUDIODRIVER", "dummy"}};
+    program_ = std::make_unique<Process>(std::vector<std::string>{kProgram, "config"}, env,
+                                         captures_ / "out", captures_ / "err");
+    ASSERT_TRUE(program_->Started());
+    window_ = desktop_test::WaitForWindow(xvfb_.Display(), kTitle);
+    ASSERT_NE(window_, "") << Err();
+    // Until the panel is drawn the window shows nothing of it.
+    const auto deadline = desktop_test::Clock::now() + seconds(10);
+    while (FindBars(Shot()).size() < 2 && desktop_test::Clock::now() < deadline) {
+      std::this_thread::sleep_for(milliseconds(50));
+    }
+    Tool({"xdotool", "windowfocus", "--sync", window_});
+  }
+
+  Screenshot Shot() {
+    Screenshot shot;
+    EXPECT_TRUE(desktop_test::TakeScreenshot(xvfb_.Display(), &shot));
+    return shot;
+  }
+
+  // Both bars once the window has drawn a change; the last picture when
+  // none comes in time.
+  // The bars once they have changed and come to rest: a slow build may still
+  // be drawing the drag's earlier steps when the first change shows.
+  std::vector<Bar> BarsOnceChanged(const std::vector<Bar>& before) {
+    std::vector<Bar> bars;
+    std::vector<Bar> last;
+    const auto deadline = desktop_test::Clock::now() + seconds(5 * QUORVANE_TEST_TIME_SCALE);
+    do {
+      bars = FindBars(Shot());
+      const bool changed = bars.size() == 2 && (bars[0].fillEnd != before[0].fillEnd ||
+                                                bars[1].fillEnd != before[1].fillEnd);
+      const bool resting = last.size() == 2 && bars.size() == 2 &&
+                           bars[0].fillEnd == last[0].fillEnd && bars[1].fillEnd == last[1].fillEnd;
+      if (changed && resting) break;
+      last = bars;
+      std::this_thread::sleep_for(milliseconds(100));
+    } while (desktop_test::Clock::now() < deadline);
+    return bars;
+  }
+
+  void Tool(const std::vector<std::string>& argv) { desktop_test::RunTool(xvfb_.Display(), argv); }
+  void Key(const std::string& key) { desktop_test::PressKey(xvfb_.Display(), key); }
+
+  // Escape closes the window; the program then ends on its own.
+  void CloseWithEscape() {
+    Key("Escape");
+    EXPECT_EQ(program_->Wait(seconds(20)), 0) << Err();
+  }
+
+  std::string Err() const { return desktop_test::ReadFile(captures_ / "err"); }
+
+  desktop_test::Xvfb xvfb_{"1024x768"};
+  TempFolder config_;
+  TempFolder captures_;
+  std::unique_ptr<Process> program_;
+  std::string window_;
+};
+
+TEST_F(ConfigWindowTest, ShowsTheWholePanelInAFrameWithTheTestButton) {
+  Store("palpower float 2.5\nnum_p int32 250\n");
+  ASSERT_NO_FATAL_FAILURE(Open());
+  const Screenshot shot = Shot();
+  // Kept beside the build for a person to look at.
+  Tool({"import", "-window", "root", QUORVANE_BIN_DIR "/../config-window.png"});
+
+  const std::vector<Bar> bars = FindBars(shot);
+  ASSERT_EQ(bars.size(), 2u) << "the Contrast and particle sliders";
+  for (const Bar& bar : bars) {
+    EXPECT_GT(bar.right - bar.left, 300);
+    // Eleven marks under each bar.
+    int marks = 0;
+    for (int x = bar.left - 2; x <= bar.right + 2; ++x) {
+      bool mark = false;
+      for (int y = bar.bottom + 1; y <= bar.bottom + 15; ++y) mark |= shot.At(x, y) == kMark;
+      marks += mark;
+    }
+    EXPECT_EQ(marks, 11);
+  }
+  // 2.5 is three eighths of the way from 1 to 5; 250 a quarter of 1000.
+  EXPECT_NEAR(bars[0].fillEnd, bars[0].left + (bars[0].right - bars[0].left) * 3 / 8.0, 8);
+  EXPECT_NEAR(bars[1].fillEnd, bars[1].left + (bars[1].right - bars[1].left) / 4.0, 8);
+  // Text above the first bar (the title, the warning, the label), between
+  // the bars and under the second: dark pixels in each band.
+  auto darkPixels = [&shot](int top, int bottom) {
+    int dark = 0;
+    for (int y = top; y <= bottom; ++y)
+      for (int x = 0; x < shot.width; ++x) dark += (shot.At(x, y) & 0xffffff) < 0x404040;
+    return dark;
+  };
+  EXPECT_GT(darkPixels(bars[0].top - 70, bars[0].top - 1), 200);
+  EXPECT_GT(darkPixels(bars[0].bottom + 1, bars[1].top - 1), 200);
+  EXPECT_GT(darkPixels(bars[1].bottom + 1, bars[1].bottom + 120), 200);
+  CloseWithEscape();
+}
+
+TEST_F(ConfigWindowTest, DraggingTheParticleThumbToTheMiddleIsWhatClosingSaves) {
+  Store("palpower float 2.5\nnum_p int32 250\n");
+  ASSERT_NO_FATAL_FAILURE(Open());
+  const std::vector<Bar> before = FindBars(Shot());
+  ASSERT_EQ(before.size(), 2u);
+  const Bar& particles = before[1];
+  // The thumb sits just after the fill; it is grabbed on its middle.
+  const int thumbX = particles.fillEnd + 1;
+  const int middle = (particles.left + particles.right) / 2;
+  const std::string y = std::to_string(particles.Middle());
+  Tool({"xdotool", "mousemove", std::to_string(thumbX), y});
+  Tool({"xdotool", "mousedown", "1"});
+  for (int step = 1; step <= 4; ++step) {
+    const int x = thumbX + (middle - thumbX) * step / 4;
+    Tool({"xdotool", "mousemove", std::to_string(x), y});
+  }
+  Tool({"xdotool", "mouseup", "1"});
+  const std::vector<Bar> after = BarsOnceChanged(before);
+  ASSERT_EQ(after.size(), 2u);
+  EXPECT_NEAR(after[1].fillEnd, middle, 8);
+  EXPECT_EQ(after[0].fillEnd, before[0].fillEnd) << "the Contrast slider stayed";
+
+  CloseWithEscape();
+  const std::string stored = Stored();
+  EXPECT_NE(stored.find("palpower float 2.5\n"), std::string::npos) << stored;
+  const size_t at = stored.find("num_p int32 ");
+  ASSERT_NE(at, std::string::npos) << stored;
+  const int count = std::atoi(stored.c_str() + at + 12);
+  EXPECT_NEAR(count, 500, 15) << stored;
+}
+
+TEST_F(ConfigWindowTest, TheArrowKeysMoveTheFocusedSliderByOneStep) {
+  Store("palpower float 2.5\nnum_p int32 250\n");
+  ASSERT_NO_FATAL_FAILURE(Open());
+  // Tab gives the Contrast slider the focus, then the particle slider.
+  Key("Tab");
+  for (int i = 0; i < 3; ++i) Key("Right");
+  Key("Tab");
+  Key("Left");
+  std::this_thread::sleep_for(milliseconds(300));
+  CloseWithEscape();
+  const std::string stored = Stored();
+  EXPECT_EQ(StoredNumber(stored, "palpower float "), 2.53f) << stored;
+  EXPECT_NE(stored.find("num_p int32 249\n"), std::string::npos) << stored;
+}
+
+}  // namespace
