@@ -1,0 +1,66 @@
+// The desktop display's scan-out of one 640 x 480 8-bit frame into 32-bit
+// pixels, against a plain copy of as many bytes as it writes.
+#include <benchmark/benchmark.h>
+
+#ifdef QUORVANE_WITH_SDL
+
+#include <cstring>
+#include <memory>
+
+#include "bench_frame.h"
+#include "sdl/scan_out.h"
+
+namespace {
+
+constexpr int32 kWidth = 640;
+constexpr int32 kHeight = 480;
+constexpr size_t kPixels = static_cast<size_t>(kWidth) * kHeight;
+
+// On a page boundary, as a texture's memory is; see bench_frame.h.
+struct PixelFrame {
+  alignas(4096) uint32 pixels[kPixels];
+};
+
+standin::ShownFrame shown_frame() {
+  standin::ShownFrame frame;
+  frame.mode.width = kWidth;
+  frame.mode.height = kHeight;
+  frame.mode.bitsPerPixel = 8;
+  const FramePtr noise = noisy_frame();
+  frame.memory.assign(noise->bytes, noise->bytes + kFrameBytes);
+  for (int i = 0; i < 256; i++) {
+    frame.colors[i] = rgb_color{uint8(i), uint8(255 - i), uint8(i * 7), 255};
+  }
+  return frame;
+}
+
+// The whole scan-out as a retrace makes it, the colour table's lookup included.
+void BM_ScanOut8Bit(benchmark::State& state) {
+  const standin::ShownFrame frame = shown_frame();
+  auto out = std::make_unique<PixelFrame>();
+  for (auto _ : state) {
+    standin::sdl::ScanOut(frame, out->pixels, kWidth * 4);
+    benchmark::DoNotOptimize(out->pixels);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(sizeof(PixelFrame)));
+}
+
+void BM_OutputCopy(benchmark::State& state) {
+  auto source = std::make_unique<PixelFrame>();
+  std::memset(source->pixels, 0x5a, sizeof(PixelFrame));
+  auto target = std::make_unique<PixelFrame>();
+  for (auto _ : state) {
+    std::memcpy(target->pixels, source->pixels, sizeof(PixelFrame));
+    benchmark::DoNotOptimize(target->pixels);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(sizeof(PixelFrame)));
+}
+
+BENCHMARK(BM_ScanOut8Bit);
+BENCHMARK(BM_OutputCopy);
+
+}  // namespace
+
+#endif

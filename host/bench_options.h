@@ -1,0 +1,36 @@
+// The command line of `quorvane bench`: how long each timed run lasts and
+// how many particles the effect draws.
+#ifndef QUORVANE_HOST_BENCH_OPTIONS_H
+#define QUORVANE_HOST_BENCH_OPTIONS_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace quorvane {
+
+inline constexpr int32_t kBenchRuns = 5;
+inline constexpr double kMinBenchSeconds = 0.05;
+inline constexpr double kMaxBenchSeconds = 3600;
+
+struct BenchOptions {
+  double seconds = 2;       // of each timed run
+  int32_t particles = 250;  // the saver's own default
+};
+
+enum class BenchAction { kBench, kHelp, kUsageError };
+
+struct BenchCommand {
+  BenchAction action = BenchAction::kBench;
+  BenchOptions options;
+  std::string error;  // for kUsageError: one line, without a prefix
+};
+
+// args are the words after "bench".
+BenchCommand ParseBenchArguments(const std::vector<std::string>& args);
+
+std::string BenchUsageText();
+
+}  // namespace quorvane
+
+#endif

@@ -1,0 +1,155 @@
+#include "bench_run.h"
+
+#include <AppDefs.h>
+#include <Application.h>
+#include <InterfaceDefs.h>
+#include <Message.h>
+#include <standin/Backend.h>
+#include <standin/Offscreen.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "addon.h"
+#include "host_window.h"
+#include "mask_images.h"
+#include "record_setup.h"
+#include "report.h"
+#include "saver_driver.h"
+
+namespace quorvane {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* kSignature = "application/x-vnd.Quorvane-host";
+constexpr int32 kEscapeKey = 1;  // the platform's raw key code of Escape
+// The first frames fill the caches and the spark list; they are not timed.
+constexpr std::chrono::milliseconds kWarmUp{200};
+constexpr std::chrono::milliseconds kPoll{5};
+constexpr std::chrono::milliseconds kCheckEvery{50};
+
+std::unique_ptr<BScreenSaver> MakeSaver(const BenchOptions& options,
+                                        std::unique_ptr<SaverAddon>* addon, int* status) {
+  std::string error;
+  const std::string addonPath = DefaultAddonPath(&error);
+  if (!addonPath.empty()) *addon = SaverAddon::Load(addonPath, &error);
+  if (!*addon) {
+    Say(error);
+    *status = 2;
+    return nullptr;
+  }
+  BMessage settings = OverriddenSettings(BMessage(), std::nullopt, options.particles);
+  std::unique_ptr<BScreenSaver> saver = (*addon)->Instantiate(&settings);
+  *status = 1;
+  if (!saver) {
+    Say("the saver add-on " + addonPath + " made no saver");
+    return nullptr;
+  }
+  const status_t initialised = saver->InitCheck();
+  if (initialised != B_OK) {
+    Say("the saver failed to initialise (status " + std::to_string(initialised) + ")");
+    return nullptr;
+  }
+  return saver;
+}
+
+// Three of the figures draw from the pictures; without them the run would
+// not be the effect a user sees.
+void ProvideMaskImages() {
+  std::string error;
+  const std::string shipped = ShippedImageFolder(&error);
+  const std::string folder = shipped.empty() ? std::string() : MaskImageFolder(&error);
+  if (folder.empty()) {
+    Say(error + "; benchmarking without the shipped images");
+    return;
+  }
+  InstallMissingMaskImages(shipped, folder);
+}
+
+bool StillRunning(const DriveState& state) {
+  return state.outcome.load() == DriveOutcome::kRunning;
+}
+
+// Sleeps until the deadline in short steps, so that an effect that ends
+// early is not waited out; false when it has ended.
+bool RunningUntil(Clock::time_point deadline, const DriveState& state) {
+  while (StillRunning(state)) {
+    const Clock::time_point now = Clock::now();
+    if (now >= deadline) return true;
+    std::this_thread::sleep_for(std::min<Clock::duration>(deadline - now, kCheckEvery));
+  }
+  return false;
+}
+
+// On a thread of its own while the effect draws: the frames it shows in each
+// timed run are the retrace waits made meanwhile, one per flip. Ends the
+// effect with Escape once the runs are done; false when the effect ended
+// first.
+bool Measure(const BenchOptions& options, const BenchProgress& progress, const DriveState& state,
+             std::vector<double>* rates) {
+  while (StillRunning(state) && standin::offscreen::RetraceCount() == 0) {
+    std::this_thread::sleep_for(kPoll);
+  }
+  if (!RunningUntil(Clock::now() + kWarmUp, state)) return false;
+  const auto length = std::chrono::duration_cast<Clock::duration>(
+      std::chrono::duration<double>(options.seconds));
+  for (int run = 1; run <= kBenchRuns; ++run) {
+    const int64 before = standin::offscreen::RetraceCount();
+    const Clock::time_point start = Clock::now();
+    if (!RunningUntil(start + length, state)) return false;
+    const int64 after = standin::offscreen::RetraceCount();
+    const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+    rates->push_back(static_cast<double>(after - before) / elapsed);
+    if (progress) progress(run, rates->back());
+  }
+  standin::offscreen::SendKey(B_KEY_DOWN, kEscapeKey, B_ESCAPE);
+  return true;
+}
+
+}  // namespace
+
+int RunBench(const BenchOptions& options, const BenchProgress& progress,
+             std::vector<double>* rates) {
+  rates->clear();
+  standin::UseBackend(standin::BackendKind::kOffscreen);
+  BApplication application(kSignature);
+  std::unique_ptr<SaverAddon> addon;
+  int status = 0;
+  std::unique_ptr<BScreenSaver> saver = MakeSaver(options, &addon, &status);
+  if (!saver) return status;
+  ProvideMaskImages();
+
+  DriveState state;
+  auto* window = new HostWindow(BRect(100, 100, 739, 579), state.windowGone);
+  window->Show();
+  std::thread runner([&] { DriveSaver(saver, window, state); });
+  bool measured = false;
+  std::thread meter([&] { measured = Measure(options, progress, state, rates); });
+  be_app->Run();
+
+  if (StillRunning(state)) {
+    // The effect's thread may still be running on the add-on's code and
+    // globals, so nothing may be torn down by a normal exit.
+    Say("the saver asked the application to quit before its run ended");
+    std::fflush(nullptr);
+    _exit(1);
+  }
+  runner.join();
+  meter.join();
+  if (state.outcome.load() != DriveOutcome::kFinished) return 1;  // the driver said why
+  if (!measured) {
+    Say("the effect ended before its timed runs were done");
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace quorvane
