@@ -1,0 +1,122 @@
+// The run with a mask image damaged in every way a user's folder can damage
+// one: the run goes on to its end, says what the loader says, and leaves the
+// user's file as it was.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "run_program.h"
+#include "temp_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kProgram = QUORVANE_BIN_DIR "/quorvane";
+const std::string kShipped = QUORVANE_SOURCE_DIR "/data/beos.pcx";
+
+std::string Shipped() { return ReadTextFile(kShipped); }
+
+struct Damage {
+  const char* name;
+  // Puts the damaged image at path.
+  std::function<void(const std::string& path)> make;
+  // The loader's line on standard output, with "%s" for the path; empty
+  // when the loader reads such a file without a word.
+  std::string said;
+  bool bitesOnlyWithoutRoot = false;
+};
+
+std::vector<Damage> Damages() {
+  const std::string image = Shipped();
+  return {
+      {"empty", [](const std::string& path) { WriteTextFile(path, ""); }, "Error reading palette"},
+      {"truncated in the header",
+       [image](const std::string& path) { WriteTextFile(path, image.substr(0, 60)); },
+       "Error reading palette"},
+      // The palette is the file's end, so a file cut short in its pixels or
+      // its palette still has 768 bytes there to read as one.
+      {"truncated in the pixels",
+       [image](const std::string& path) { WriteTextFile(path, image.substr(0, 128 + 1500)); }, ""},
+      {"truncated in the palette",
+       [image](const std::string& path) {
+         WriteTextFile(path, image.substr(0, image.size() - 300));
+       },
+       ""},
+      {"huge",
+       [image](const std::string& path) {
+         // Four gigabytes, almost all of it a hole, with the image's header
+         // at the start and its palette at the end.
+         WriteTextFile(path, image.substr(0, 128));
+         fs::resize_file(path, 4ull << 30);
+         std::fstream out(path, std::ios::binary | std::ios::in | std::ios::out);
+         out.seekp(-768, std::ios::end);
+         out << image.substr(image.size() - 768);
+       },
+       ""},
+      {"a folder", [](const std::string& path) { fs::create_directory(path); },
+       "Error reading palette"},
+      {"a dangling link",
+       [](const std::string& path) { fs::create_symlink(path + ".gone", path); },
+       "Could not open %s"},
+      {"without read permission",
+       [image](const std::string& path) {
+         WriteTextFile(path, image);
+         chmod(path.c_str(), 0);
+       },
+       "Could not open %s", true},
+  };
+}
+
+std::string Expand(std::string line, const std::string& path) {
+  const size_t at = line.find("%s");
+  if (at != std::string::npos) line.replace(at, 2, path);
+  return line + "\n";
+}
+
+// What lies at path, to tell that the run left it alone.
+std::string Fingerprint(const std::string& path) {
+  struct stat info;
+  if (lstat(path.c_str(), &info) != 0) return "nothing";
+  if (S_ISLNK(info.st_mode)) return "link to " + fs::read_symlink(path).string();
+  if (S_ISDIR(info.st_mode)) return "folder";
+  return "file of " + std::to_string(info.st_size) + " bytes, mode " +
+         std::to_string(info.st_mode & 07777);
+}
+
+TEST(MaskImageFaults, TheRunGoesOnWithTheLoadersMessageAndTheFileStaysAsItWas) {
+  for (const Damage& damage : Damages()) {
+    SCOPED_TRACE(damage.name);
+    // Permissions do not stop root, and the other cases cover the failed open.
+    if (damage.bitesOnlyWithoutRoot && geteuid() == 0) continue;
+    TempFolder config;
+    fs::create_directories(config / "QuorvaneBitmaps");
+    const std::string path = config / "QuorvaneBitmaps/beos.pcx";
+    damage.make(path);
+    const std::string before = Fingerprint(path);
+
+    const ProgramResult result = RunProgram(
+        kProgram, {"--offscreen", "--frames", "30"},
+        {{"XDG_CONFIG_HOME", config.path()}, {"HOME", config.path()}, {"DISPLAY", ""},
+         {"WAYLAND_DISPLAY", ""}});
+
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.out.find("FPS: "), std::string::npos) << "the run did not end:\n"
+                                                          << result.out;
+    if (damage.said.empty()) {
+      EXPECT_EQ(result.out.find("palette"), std::string::npos) << result.out;
+      EXPECT_EQ(result.out.find("Could not open"), std::string::npos) << result.out;
+    } else {
+      EXPECT_NE(result.out.find(Expand(damage.said, path)), std::string::npos) << result.out;
+    }
+    EXPECT_EQ(Fingerprint(path), before) << "the user's file must be left as it was";
+  }
+}
+
+}  // namespace
