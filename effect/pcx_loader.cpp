@@ -1,6 +1,8 @@
 #include "pcx_loader.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include "zndrw_be.h"
 
@@ -32,10 +34,19 @@ void decode(FILE* file, uint8* dest, int32 count) {
   }
 }
 
+// A pipe, socket or device in place of a picture would block the open or the
+// reads with the screen taken, and could never hold an image anyway.
+bool is_special_file(const char* path) {
+  std::error_code error;
+  const std::filesystem::file_type type = std::filesystem::status(path, error).type();
+  return type == std::filesystem::file_type::fifo || type == std::filesystem::file_type::socket ||
+         type == std::filesystem::file_type::block || type == std::filesystem::file_type::character;
+}
+
 }  // namespace
 
 void loadpcx_with(const char* path, uint8* dest, int32 count, pcx_palette_sink setpal) {
-  FILE* file = fopen(path, "rb");
+  FILE* file = is_special_file(path) ? nullptr : fopen(path, "rb");
   if (file == nullptr) {
     printf("Could not open %s\n", path);
     return;

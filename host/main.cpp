@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "bench_command.h"
+#include "config_command.h"
 #include "options.h"
 #include "record_command.h"
 #include "report.h"
@@ -26,8 +28,14 @@ int FinishOutput(int status) {
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  if (!args.empty() && args.front() == "bench") {
+    return FinishOutput(quorvane::RunBenchCommand({args.begin() + 1, args.end()}));
+  }
   if (!args.empty() && args.front() == "record") {
     return FinishOutput(quorvane::RunRecordCommand({args.begin() + 1, args.end()}));
+  }
+  if (!args.empty() && args.front() == "config") {
+    return FinishOutput(quorvane::RunConfigCommand({args.begin() + 1, args.end()}));
   }
   quorvane::Command command = quorvane::ParseCommandLine(args);
   switch (command.action) {

@@ -21,6 +21,15 @@ struct Options {
   bool unpaced = false;
   // Render exactly this many frames and stop; without it the run is timed.
   std::optional<int32_t> frames;
+  // As an XScreenSaver hack: into the root window (or the window that
+  // XSCREENSAVER_WINDOW names), or into the X11 window with this id.
+  bool root = false;
+  std::optional<uint32_t> windowId;
+  // The frame rate and processor load in a corner of the shown picture.
+  bool fps = false;
+  // The two settings for this run only, in place of the stored ones.
+  std::optional<float> palpower;
+  std::optional<int32_t> particles;
 };
 
 enum class Action { kRun, kHelp, kVersion, kUsageError };
@@ -36,6 +45,10 @@ Command ParseCommandLine(const std::vector<std::string>& args);
 
 // A whole decimal number from 1 to kMaxFrames, nothing around it.
 std::optional<int32_t> ParseFrameCount(std::string_view text);
+
+// An X11 window id as XScreenSaver and xwininfo write it: decimal, or
+// hexadecimal after 0x; never 0, at most 32 bits.
+std::optional<uint32_t> ParseWindowId(std::string_view text);
 
 std::string UsageText();
 

@@ -89,6 +89,12 @@ bool GifEncoder::Add(const IndexedFrame& frame) {
   ColorMap colors(frame.colors);
   if (local && colors.map == nullptr)
     return Failed("make a colour table", E_GIF_ERR_NOT_ENOUGH_MEM);
+  // giflib 5.2 drops the previous frame's own table without freeing it when
+  // this frame has none; freed here, a long recording does not grow.
+  if (!local && gif_->Image.ColorMap != nullptr) {
+    GifFreeMapObject(gif_->Image.ColorMap);
+    gif_->Image.ColorMap = nullptr;
+  }
   if (EGifPutImageDesc(gif_, 0, 0, frame.width, frame.height, false,
                        local ? colors.map : nullptr) == GIF_ERROR) {
     return Failed("write a frame's header", gif_->Error);

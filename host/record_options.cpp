@@ -6,14 +6,11 @@
 #include <cmath>
 #include <string_view>
 
+#include "value_words.h"
+
 namespace quorvane {
 
 namespace {
-
-constexpr int32_t kMinParticles = 0;
-constexpr int32_t kMaxParticles = 1000;
-constexpr double kMinPalpower = 1.0;
-constexpr double kMaxPalpower = 5.0;
 
 // The words as given, before any of them is read as a number.
 struct Given {
@@ -47,44 +44,11 @@ RecordCommand Refuse(std::string message) {
   return command;
 }
 
-// Digits only: no sign, spaces or prefix. Out of range, empty or anything
-// else gives nothing.
-std::optional<int64_t> WholeNumber(const std::string& text, int64_t low, int64_t high) {
-  if (text.empty() ||
-      !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-    return std::nullopt;
-  }
-  int64_t value = 0;
-  const char* end = text.data() + text.size();
-  auto [stop, status] = std::from_chars(text.data(), end, value);
-  if (status != std::errc() || stop != end || value < low || value > high) return std::nullopt;
-  return value;
-}
-
-// Digits with an optional decimal point and more digits: "3", "2.5". No
-// exponents, signs, "inf" or "nan", which from_chars alone would take.
-std::optional<double> DecimalNumber(const std::string& text) {
-  const size_t point = text.find('.');
-  const std::string whole = text.substr(0, point);
-  const std::string fraction = point == std::string::npos ? "0" : text.substr(point + 1);
-  auto digits = [](const std::string& part) {
-    return !part.empty() &&
-           std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
-  };
-  if (!digits(whole) || !digits(fraction)) return std::nullopt;
-  double value = 0;
-  auto [stop, status] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (status != std::errc() || stop != text.data() + text.size()) return std::nullopt;
-  return value;
-}
-
 std::string Invalid(const std::string& value, std::string_view option, const std::string& want) {
-  return "invalid value '" + value + "' for " + std::string(option) + ": give " + want;
+  return InvalidValue(value, std::string(option), want);
 }
 
-std::string Range(int64_t low, int64_t high) {
-  return "a whole number from " + std::to_string(low) + " to " + std::to_string(high);
-}
+std::string Range(int64_t low, int64_t high) { return WholeRange(low, high); }
 
 // Splits the words into the options they give; nothing is checked but their
 // form.
@@ -173,18 +137,14 @@ std::optional<std::string> ReadFormat(const Given& given, RecordOptions* options
 }
 
 std::optional<std::string> ReadSettings(const Given& given, RecordOptions* options) {
+  std::string error;
   if (given.palpower) {
-    auto value = DecimalNumber(*given.palpower);
-    if (!value || *value < kMinPalpower || *value > kMaxPalpower) {
-      return Invalid(*given.palpower, "--palpower", "a contrast from 1.00 to 5.00");
-    }
-    options->palpower = static_cast<float>(*value);
+    options->palpower = ReadPalpower(*given.palpower, &error);
+    if (!options->palpower) return error;
   }
   if (given.particles) {
-    auto value = WholeNumber(*given.particles, kMinParticles, kMaxParticles);
-    if (!value)
-      return Invalid(*given.particles, "--particles", Range(kMinParticles, kMaxParticles));
-    options->particles = static_cast<int32_t>(*value);
+    options->particles = ReadParticles(*given.particles, &error);
+    if (!options->particles) return error;
   }
   return std::nullopt;
 }

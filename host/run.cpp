@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -18,9 +19,11 @@
 #include "escape_timer.h"
 #include "host_window.h"
 #include "mask_images.h"
+#include "record_setup.h"
 #include "report.h"
 #include "saver_driver.h"
 #include "settings_file.h"
+#include "signal_escape.h"
 
 namespace quorvane {
 
@@ -82,23 +85,60 @@ void ProvideMaskImages() {
 }
 
 // Where the run is shown: on the desktop when there is one and the user did
-// not ask for the offscreen display.
+// not ask for the offscreen display; inside another program's window when
+// the run is a hack.
 struct DisplayChoice {
   bool desktop = false;
   std::string whyNot;  // when the user wanted the desktop and there is none
+  std::string failed;  // when the window to draw into cannot be used
 };
+
+// The window a hack draws into: the one named on the command line, else the
+// one XScreenSaver names, else the root window with --root. An ordinary
+// window or the offscreen display, asked for by name, go before the
+// environment.
+std::optional<std::string> ChooseHackWindow(const Options& options,
+                                            standin::DesktopOptions* desktop) {
+  if (options.windowId) {
+    desktop->foreignWindow = *options.windowId;
+    return std::nullopt;
+  }
+  const char* given = std::getenv("XSCREENSAVER_WINDOW");
+  if (given != nullptr && given[0] != '\0' && !options.window && !options.offscreen) {
+    std::optional<uint32_t> id = ParseWindowId(given);
+    if (!id) {
+      return "invalid window id '" + std::string(given) +
+             "' in XSCREENSAVER_WINDOW: give an X11 window id such as 0x2a00007";
+    }
+    desktop->foreignWindow = *id;
+    return std::nullopt;
+  }
+  desktop->rootWindow = options.root;
+  return std::nullopt;
+}
 
 DisplayChoice ChooseDisplay(const Options& options) {
   DisplayChoice choice;
+  standin::DesktopOptions desktop;
+  if (auto problem = ChooseHackWindow(options, &desktop)) {
+    choice.failed = *problem;
+    return choice;
+  }
   if (options.offscreen) {
     standin::UseBackend(standin::BackendKind::kOffscreen);
     return choice;
   }
-  standin::DesktopOptions desktop;
   desktop.windowed = options.window;
   desktop.unpaced = options.unpaced;
+  desktop.showFps = options.fps;
   choice.desktop = standin::UseBackend(standin::BackendKind::kSdl, desktop, &choice.whyNot);
-  if (!choice.desktop && choice.whyNot.empty()) choice.whyNot = "no desktop display answers";
+  if (choice.desktop) return choice;
+  if (choice.whyNot.empty()) choice.whyNot = "no desktop display answers";
+  // A hack has nowhere else to draw: another screen would be no use to the
+  // program that gave it the window.
+  if (desktop.foreignWindow != 0 || desktop.rootWindow) {
+    choice.failed = "cannot draw into the window asked for: " + choice.whyNot;
+  }
   return choice;
 }
 
@@ -129,11 +169,34 @@ std::optional<EscapeTimer> PlanTheEnd(const Options& options, const DisplayChoic
   return std::optional<EscapeTimer>(std::in_place, kTimedRunLength);
 }
 
+// The module object from the settings, checked; null after saying why.
+std::unique_ptr<BScreenSaver> MakeSaver(const SaverAddon& addon, const std::string& addonPath,
+                                        BMessage* settings) {
+  std::unique_ptr<BScreenSaver> saver = addon.Instantiate(settings);
+  if (!saver) {
+    Say("the saver add-on " + addonPath + " made no saver");
+    return nullptr;
+  }
+  status_t status = saver->InitCheck();
+  if (status != B_OK) {
+    Say("the saver failed to initialise (status " + std::to_string(status) + ")");
+    return nullptr;
+  }
+  return saver;
+}
+
 }  // namespace
 
 int RunSaver(const Options& options) {
+  // Before the first thread, so that none of them takes the signals.
+  HoldEndingSignals();
   const DisplayChoice display = ChooseDisplay(options);
   DisplayCloser closer;
+  if (!display.failed.empty()) {
+    Say(display.failed);
+    return 2;
+  }
+  const SignalEscape signals;
   BApplication application(kSignature);
 
   StoredSettings settings;
@@ -148,17 +211,18 @@ int RunSaver(const Options& options) {
     return 2;
   }
 
-  std::unique_ptr<BScreenSaver> saver = addon->Instantiate(&settings.message);
-  if (!saver) {
-    Say("the saver add-on " + addonPath + " made no saver");
-    return 1;
-  }
-  status_t status = saver->InitCheck();
-  if (status != B_OK) {
-    Say("the saver failed to initialise (status " + std::to_string(status) + ")");
-    return 1;
-  }
+  std::unique_ptr<BScreenSaver> saver = MakeSaver(*addon, addonPath, &settings.message);
+  if (!saver) return 1;
+  // A fresh settings file gets the stored settings (the defaults), never
+  // this run's overrides; the saver is then made again with them.
   SaveFirstSettings(settings, *saver);
+  if (options.palpower || options.particles) {
+    saver.reset();
+    BMessage overridden =
+        OverriddenSettings(settings.message, options.palpower, options.particles);
+    saver = MakeSaver(*addon, addonPath, &overridden);
+    if (!saver) return 1;
+  }
   ProvideMaskImages();
 
   std::optional<EscapeTimer> timer = PlanTheEnd(options, display);

@@ -6,10 +6,18 @@
 #include <Rect.h>
 
 #include <atomic>
+#include <memory>
 #include <string>
 #include <vector>
 
+class BMessage;
 class BView;
+class BWindow;
+
+namespace standin {
+class WindowViews;
+void DrawViews(BWindow* window);
+}
 
 enum window_type {
   B_TITLED_WINDOW = 1,
@@ -35,11 +43,24 @@ class _EXPORT BWindow : public BLooper {
   BRect Bounds() const;
   const char* Title() const;
 
+  // A window that draws its views hands the pointer, keys and Tab to them;
+  // other messages go to BLooper's handling.
+  void MessageReceived(BMessage* message) override;
+
+  // The view that has the focus, or NULL.
+  BView* CurrentFocus() const;
+
  private:
+  friend class BView;
+  friend class standin::WindowViews;
+  friend void standin::DrawViews(BWindow* window);
+
   BRect fFrame;
   std::string fTitle;
   std::atomic<bool> fHidden;
   std::vector<BView*> fChildren;
+  // Set for the windows whose views are drawn (standin::DrawViews).
+  std::unique_ptr<standin::WindowViews> fViews;
 };
 
 #endif

@@ -17,7 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "canvas.h"
 #include "display_mode.h"
+#include "text_face.h"
 
 namespace standin {
 
@@ -56,6 +58,21 @@ class ScreenClient {
   virtual int32 ColorListCalls() const = 0;
 };
 
+// A window whose views are drawn, as a backend sees it. Shown on the
+// desktop display as a desktop window of its own, of the window's size.
+class ViewWindowClient {
+ public:
+  virtual ~ViewWindowClient() = default;
+
+  virtual std::string Title() const = 0;
+  virtual int32 Width() const = 0;
+  virtual int32 Height() const = 0;
+  // The pointer, a key or the close box (B_QUIT_REQUESTED): the window
+  // handles it on its own thread later. Never called once the backend has
+  // been told HideViewWindow.
+  virtual void Deliver(const BMessage& message) = 0;
+};
+
 struct AlertRequest {
   std::string title;
   std::string text;
@@ -80,6 +97,14 @@ class Backend {
   // been hidden or destroyed: a desktop shows something while one is up.
   virtual void WindowShown(const BWindow* window) = 0;
   virtual void WindowHidden(const BWindow* window) = 0;
+  // A window that draws its views is shown, has a new picture (drawn on its
+  // thread), or is hidden or going: after HideViewWindow nothing more is
+  // told to the client.
+  virtual void ShowViewWindow(ViewWindowClient* client) = 0;
+  virtual void PresentViewWindow(ViewWindowClient* client, const Canvas& picture) = 0;
+  virtual void HideViewWindow(ViewWindowClient* client) = 0;
+  // The font the views are drawn in.
+  virtual const TextFace& Face() = 0;
 
   virtual graphics_card_hook CardHook(int32 index) = 0;
   // timeout < 0: no limit.

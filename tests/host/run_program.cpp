@@ -36,7 +36,8 @@ std::vector<char*> Pointers(std::vector<std::string>& words) {
 }
 
 int WaitWithDeadline(pid_t pid) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::seconds(60 * QUORVANE_TEST_TIME_SCALE);
   int status = 0;
   for (;;) {
     pid_t done = waitpid(pid, &status, WNOHANG);

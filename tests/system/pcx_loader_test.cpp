@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -149,10 +150,15 @@ TEST_F(LoadPcx, UnreadableFilesAreReportedAndChangeNothing) {
     std::string message;
   };
   const std::string missing = path("missing.pcx");
+  // Opening a pipe for reading would wait for a writer for ever.
+  const std::string pipe = path("pipe.pcx");
+  unlink(pipe.c_str());
+  mkfifo(pipe.c_str(), 0644);
   const Case cases[] = {
       {"missing", missing, "Could not open " + missing + "\n"},
       {"shorter than a palette", write_raw(Bytes(500, 0x41)), "Error reading palette\n"},
       {"a directory", directory, "Error reading palette\n"},
+      {"a pipe", pipe, "Could not open " + pipe + "\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -17,6 +17,15 @@ struct DesktopOptions {
   bool windowed = false;
   // Retrace waits return at once instead of at the monitor's refresh.
   bool unpaced = false;
+  // Draw into a window that another program owns, by its X11 id (0 for
+  // none), or into the X11 root window: how XScreenSaver shows a hack.
+  // `windowed` is then not used; the window is never mapped, raised or
+  // hidden by the display, and its going away ends the run as Escape does.
+  uint32 foreignWindow = 0;
+  bool rootWindow = false;
+  // The frame rate and the process's processor load, drawn over the shown
+  // picture, never into the display memory.
+  bool showFps = false;
 };
 
 // Chooses the backend for every window, screen, alert and beep that follows.

@@ -5,11 +5,14 @@
 #define STANDIN_OFFSCREEN_H
 
 #include <GraphicsDefs.h>
+#include <Message.h>
 #include <SupportDefs.h>
 
 #include <array>
 #include <string>
 #include <vector>
+
+class BWindow;
 
 namespace standin::offscreen {
 
@@ -62,6 +65,25 @@ void PressKeyAtRetrace(int64 retraces, int32 key, int8 byte);
 
 // Whether the display driver answers CardHookAt(index); all present by default.
 void SetCardHookPresent(int32 index, bool present);
+
+// What a window that draws its views (standin::DrawViews) shows now, 0xRRGGBB
+// pixels row after row. Text is drawn as a box for each character, 6 pixels
+// apart, 9 above the baseline and 3 below it.
+struct WindowPicture {
+  int32 width = 0;
+  int32 height = 0;
+  std::vector<uint32> pixels;
+  uint32 At(int32 x, int32 y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+};
+// False while the window is not shown on the offscreen display.
+bool PictureOf(const BWindow* window, WindowPicture* picture);
+
+// Hands a shown window that draws its views a message, as the desktop would:
+// B_MOUSE_DOWN, B_MOUSE_MOVED and B_MOUSE_UP with floats "x" and "y" in the
+// window's coordinates; B_KEY_DOWN with int8 "byte" and int32 "key" (and
+// int32 "modifiers" for Shift). Returns once the window has handled it and
+// drawn what changed. Not for B_QUIT_REQUESTED: post that instead.
+void SendToWindow(BWindow* window, const BMessage& message);
 
 }  // namespace standin::offscreen
 

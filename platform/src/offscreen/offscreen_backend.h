@@ -6,6 +6,7 @@
 #include <standin/Offscreen.h>
 
 #include <array>
+#include <map>
 #include <mutex>
 #include <vector>
 
@@ -29,6 +30,10 @@ class OffscreenDisplay final : public Backend {
   void ColorsChanged(ScreenClient* /*client*/) override {}
   void WindowShown(const BWindow* /*window*/) override {}
   void WindowHidden(const BWindow* /*window*/) override {}
+  void ShowViewWindow(ViewWindowClient* client) override;
+  void PresentViewWindow(ViewWindowClient* client, const Canvas& picture) override;
+  void HideViewWindow(ViewWindowClient* client) override;
+  const TextFace& Face() override { return BoxFace(); }
   graphics_card_hook CardHook(int32 index) override;
   status_t WaitForRetrace(bigtime_t timeout) override;
   void Beep() override;
@@ -36,6 +41,7 @@ class OffscreenDisplay final : public Backend {
   void PressKeyAtRetrace(int64 retraces, int32 key, int8 byte) override;
 
   ScreenStack& Stack() { return fStack; }
+  bool PictureOf(const ViewWindowClient* client, WindowPicture* picture) const;
 
   void ResetRecords();
   int32 BeepCount() const;
@@ -52,6 +58,7 @@ class OffscreenDisplay final : public Backend {
   int64 fRetraces = 0;
   std::vector<AlertRecord> fAlerts;
   std::vector<std::vector<char>> fAlertShortcuts;
+  std::map<const ViewWindowClient*, WindowPicture> fPictures;
   static constexpr int32 kHookSlots = 64;
   std::array<bool, kHookSlots> fHooks{};
 };

@@ -2,6 +2,7 @@
 #include <standin/Offscreen.h>
 
 #include "../key_message.h"
+#include "../window_views.h"
 #include "offscreen_backend.h"
 
 namespace standin::offscreen {
@@ -36,5 +37,14 @@ void PressKeyAtRetrace(int64 retraces, int32 key, int8 byte) {
 }
 
 void SetCardHookPresent(int32 index, bool present) { Display().SetCardHookPresent(index, present); }
+
+bool PictureOf(const BWindow* window, WindowPicture* picture) {
+  const WindowViews* views = WindowViews::Of(window);
+  return views != nullptr && Display().PictureOf(views, picture);
+}
+
+void SendToWindow(BWindow* window, const BMessage& message) {
+  if (WindowViews* views = WindowViews::Of(window)) views->HandleNow(message);
+}
 
 }  // namespace standin::offscreen

@@ -1,6 +1,12 @@
 #include "scan_out.h"
 
-#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace standin::sdl {
 
@@ -24,32 +30,99 @@ uint32 FromBgra(const uint8* row, int32 x) {
   return Argb(row[4 * x + 2], row[4 * x + 1], row[4 * x]);
 }
 
+#if defined(__SSE2__)
+// Four pixels in one vector, the first at the lowest address.
+__m128i Quad(const PixelTable& table, uint32 indices) {
+  const __m128i low = _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(table[uint8(indices)])),
+                                         _mm_cvtsi32_si128(int(table[uint8(indices >> 8)])));
+  const __m128i high = _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(table[uint8(indices >> 16)])),
+                                          _mm_cvtsi32_si128(int(table[indices >> 24])));
+  return _mm_unpacklo_epi64(low, high);
+}
+#endif
+
+// The loop is bound by how many instructions a pixel takes, not by memory:
+// eight indices are read as one word, each lookup lands straight in a vector
+// lane, and four pixels go out in one store. A gather is slower here than
+// these scalar lookups into a table that sits in the first-level cache. The
+// stores bypass the cache: the picture is read next by the window system or
+// the blit that scales it, not by this thread, and 1.2 MB written through
+// the cache would first read every line of it in.
+void ConvertRow(const uint8* row, int32 width, const PixelTable& table, uint32* out) {
+  int32 x = 0;
+#if defined(__SSE2__)
+  if constexpr (std::endian::native == std::endian::little) {
+    // Streaming stores need 16-byte aligned targets; pixels are 4-byte ones.
+    while (x < width && (reinterpret_cast<uintptr_t>(out + x) & 15) != 0) {
+      out[x] = table[row[x]];
+      ++x;
+    }
+    for (; x + 16 <= width; x += 16) {
+      uint64 first, second;
+      std::memcpy(&first, row + x, sizeof first);
+      std::memcpy(&second, row + x + 8, sizeof second);
+      auto* to = reinterpret_cast<__m128i*>(out + x);
+      _mm_stream_si128(to, Quad(table, uint32(first)));
+      _mm_stream_si128(to + 1, Quad(table, uint32(first >> 32)));
+      _mm_stream_si128(to + 2, Quad(table, uint32(second)));
+      _mm_stream_si128(to + 3, Quad(table, uint32(second >> 32)));
+    }
+  }
+#endif
+  for (; x < width; ++x) out[x] = table[row[x]];
+}
+
+// Streamed stores are weakly ordered: they are made visible before whoever
+// is handed the picture next reads it.
+void FinishStores() {
+#if defined(__SSE2__)
+  _mm_sfence();
+#endif
+}
+
+uint32* RowOf(uint32* pixels, int32 pitchBytes, int32 y) {
+  return reinterpret_cast<uint32*>(reinterpret_cast<uint8*>(pixels) +
+                                   static_cast<size_t>(y) * pitchBytes);
+}
+
 }  // namespace
+
+PixelTable MakePixelTable(const ColorTable& colors) {
+  PixelTable table{};
+  for (size_t i = 0; i < table.size(); ++i) {
+    table[i] = Argb(colors[i].red, colors[i].green, colors[i].blue);
+  }
+  return table;
+}
+
+void ConvertIndexed(const uint8* memory, int32 width, int32 height, int32 stride,
+                    const PixelTable& table, uint32* pixels, int32 pitchBytes) {
+  for (int32 y = 0; y < height; ++y) {
+    ConvertRow(memory + static_cast<size_t>(y) * stride, width, table,
+               RowOf(pixels, pitchBytes, y));
+  }
+  FinishStores();
+}
 
 void ScanOut(const ShownFrame& frame, uint32* pixels, int32 pitchBytes) {
   const DisplayMode& mode = frame.mode;
   const int32 stride = mode.BytesPerRow();
   if (frame.memory.size() < mode.Bytes()) return;
 
-  std::array<uint32, 256> lookup{};
-  for (size_t i = 0; i < lookup.size(); ++i) {
-    const rgb_color& c = frame.colors[i];
-    lookup[i] = Argb(c.red, c.green, c.blue);
+  if (mode.bitsPerPixel == 8) {
+    // Made anew for every frame: 256 entries against the frame's 307,200
+    // pixels cost nothing worth keeping a copy of the table for.
+    ConvertIndexed(frame.memory.data(), mode.width, mode.height, stride,
+                   MakePixelTable(frame.colors), pixels, pitchBytes);
+    return;
   }
   for (int32 y = 0; y < mode.height; ++y) {
     const uint8* row = frame.memory.data() + static_cast<size_t>(y) * stride;
-    uint32* out = reinterpret_cast<uint32*>(reinterpret_cast<uint8*>(pixels) +
-                                            static_cast<size_t>(y) * pitchBytes);
-    switch (mode.bitsPerPixel) {
-      case 8:
-        for (int32 x = 0; x < mode.width; ++x) out[x] = lookup[row[x]];
-        break;
-      case 16:
-        for (int32 x = 0; x < mode.width; ++x) out[x] = From565(row, x);
-        break;
-      default:
-        for (int32 x = 0; x < mode.width; ++x) out[x] = FromBgra(row, x);
-        break;
+    uint32* out = RowOf(pixels, pitchBytes, y);
+    if (mode.bitsPerPixel == 16) {
+      for (int32 x = 0; x < mode.width; ++x) out[x] = From565(row, x);
+    } else {
+      for (int32 x = 0; x < mode.width; ++x) out[x] = FromBgra(row, x);
     }
   }
 }

@@ -6,9 +6,21 @@
 
 #include <SupportDefs.h>
 
+#include <array>
+
 #include "../screen_stack.h"
 
 namespace standin::sdl {
+
+// The colour table as the pixels its 256 indices scan out to.
+using PixelTable = std::array<uint32, 256>;
+
+PixelTable MakePixelTable(const ColorTable& colors);
+
+// An 8-bit picture through the table: `height` rows of `width` indices,
+// `stride` bytes apart, into rows of pixels `pitchBytes` apart.
+void ConvertIndexed(const uint8* memory, int32 width, int32 height, int32 stride,
+                    const PixelTable& table, uint32* pixels, int32 pitchBytes);
 
 // pixels has frame.mode.height rows of pitchBytes bytes each.
 void ScanOut(const ShownFrame& frame, uint32* pixels, int32 pitchBytes);

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "../thread_util.h"
+#include "foreign_window.h"
 #include "message_box.h"
 
 namespace standin::sdl {
@@ -53,7 +54,7 @@ bool SdlDisplay::Start(const DesktopOptions& options, std::string* why) {
   {
     std::lock_guard<std::mutex> guard(fMutex);
     fTakingTasks = true;
-    fThread = std::thread(&SdlDisplay::ThreadMain, this, options.windowed, &started);
+    fThread = std::thread(&SdlDisplay::ThreadMain, this, options, &started);
   }
   *why = answer.get();
   if (!why->empty()) {
@@ -111,6 +112,7 @@ graphics_card_hook SdlDisplay::CardHook(int32 index) {
 status_t SdlDisplay::WaitForRetrace(bigtime_t timeout) {
   if (!fRunning) return B_ERROR;
   if (!fUnpaced && !fClock.WaitNext(timeout)) return B_ERROR;
+  fRetraceWaits.fetch_add(1, std::memory_order_relaxed);
   fPlan.Retrace();
   return B_OK;
 }
@@ -130,27 +132,38 @@ int32 SdlDisplay::RunAlert(const AlertRequest& request) {
   return posted ? answer.get() : RunMessageBox(request, nullptr);
 }
 
-void SdlDisplay::ThreadMain(bool windowed, std::promise<std::string>* started) {
+void SdlDisplay::ThreadMain(DesktopOptions options, std::promise<std::string>* started) {
   NameCurrentThread("sdl display");
   // The default actions of SIGINT and SIGTERM stay: a user's Control-C ends
   // the process as it would without SDL.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  std::string why;
+  const unsigned long foreign = FindForeignWindow(options, &why);
+  if (!why.empty()) {
+    started->set_value(why);
+    return;
+  }
+  if (foreign != 0) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
   // Only the desktop's own window systems: where they fail, SDL would go on
   // to drivers that show nothing anywhere.
-  if (std::getenv("SDL_VIDEODRIVER") == nullptr) {
+  if (std::getenv("SDL_VIDEODRIVER") == nullptr && foreign == 0) {
     std::string drivers;
     if (IsSet("DISPLAY")) drivers = "x11";
     if (IsSet("WAYLAND_DISPLAY")) drivers += drivers.empty() ? "wayland" : ",wayland";
     SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
   }
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    started->set_value("SDL cannot open the desktop display " + DisplayNames() + ": " +
-                       SDL_GetError());
+    const std::string failed =
+        "SDL cannot open the desktop display " + DisplayNames() + ": " + SDL_GetError();
+    SDL_Quit();  // the hints set above are freed only here, started or not
+    started->set_value(failed);
     return;
   }
-  std::string why;
+  // In place of SDL's own handler, which asks the server more from inside
+  // the handler and hangs when the window has gone.
+  if (foreign != 0) WatchForeignWindow(foreign);
   fVideo = std::make_unique<VideoOutput>();
-  if (!fVideo->Make(windowed, &why)) {
+  if (!fVideo->Make(options, foreign, &why)) {
     fVideo.reset();
     SDL_Quit();
     started->set_value(why);
@@ -159,8 +172,10 @@ void SdlDisplay::ThreadMain(bool windowed, std::promise<std::string>* started) {
   SDL_ShowCursor(SDL_DISABLE);
   started->set_value("");
 
+  fViewWindows = std::make_unique<ViewWindows>();
   Loop();
 
+  fViewWindows.reset();
   fTone.Close();
   fVideo.reset();
   SDL_Quit();
@@ -215,7 +230,7 @@ void SdlDisplay::Retrace() {
   // is what the next scan-out shows. Ticking before the present keeps the
   // retraces evenly spaced even where the present waits for the monitor.
   fClock.Tick();
-  if (fVideo->Shown()) fVideo->Present(shown ? &fFrame : nullptr);
+  if (fVideo->Shown()) fVideo->Present(shown ? &fFrame : nullptr, fRetraceWaits.load());
 }
 
 void SdlDisplay::UpdateVisibility(Clock::time_point now) {

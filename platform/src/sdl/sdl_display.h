@@ -26,6 +26,7 @@
 #include "alert_tone.h"
 #include "retrace_clock.h"
 #include "video_output.h"
+#include "view_windows.h"
 
 namespace standin::sdl {
 
@@ -48,6 +49,10 @@ class SdlDisplay final : public Backend {
   void ColorsChanged(ScreenClient* /*client*/) override {}
   void WindowShown(const BWindow* window) override;
   void WindowHidden(const BWindow* window) override;
+  void ShowViewWindow(ViewWindowClient* client) override;
+  void PresentViewWindow(ViewWindowClient* client, const Canvas& picture) override;
+  void HideViewWindow(ViewWindowClient* client) override;
+  const TextFace& Face() override;
   graphics_card_hook CardHook(int32 index) override;
   status_t WaitForRetrace(bigtime_t timeout) override;
   void Beep() override;
@@ -66,7 +71,7 @@ class SdlDisplay final : public Backend {
 
   // On the display's thread.
   // Answers "" once SDL and the window are up, else what failed.
-  void ThreadMain(bool windowed, std::promise<std::string>* started);
+  void ThreadMain(DesktopOptions options, std::promise<std::string>* started);
   void Loop();
   void RunTasks(std::deque<std::function<void()>>& tasks);
   void Retrace();
@@ -81,6 +86,8 @@ class SdlDisplay final : public Backend {
   RetraceClock fClock;
   std::atomic<bool> fRunning{false};
   std::atomic<bool> fUnpaced{false};
+  // Retrace waits made: one a frame for the saver, which the overlay counts.
+  std::atomic<uint64> fRetraceWaits{0};
 
   std::mutex fMutex;  // guards the members up to fThread
   std::condition_variable fWake;
@@ -95,6 +102,7 @@ class SdlDisplay final : public Backend {
   Clock::duration fPeriod{};
   std::optional<Clock::time_point> fLingerEnd;
   ShownFrame fFrame;
+  std::unique_ptr<ViewWindows> fViewWindows;
 };
 
 }  // namespace standin::sdl

@@ -18,6 +18,7 @@ constexpr int32 kEscapeKey = 0x01;
 void SdlDisplay::PumpEvents() {
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) {
+    if (fViewWindows && fViewWindows->Handle(event)) continue;
     switch (event.type) {
       case SDL_KEYDOWN:
       case SDL_KEYUP:
@@ -34,6 +35,8 @@ void SdlDisplay::PumpEvents() {
         break;
     }
   }
+  // The other program's window has gone, and the run with it.
+  if (fVideo->TakeLoss()) fPlan.Plan(0, kEscapeKey, B_ESCAPE);
 }
 
 void SdlDisplay::HandleKey(const SDL_KeyboardEvent& event) {
@@ -54,7 +57,8 @@ void SdlDisplay::HandleWindowEvent(const SDL_WindowEvent& event) {
     case SDL_WINDOWEVENT_MINIMIZED:
       // Hidden by the user or the window system, not by us: the display is
       // taken away with the window.
-      if (fVideo->Shown()) fStack.TakeAway(false);
+      // A foreign window's owner maps it as it likes; the run goes on.
+      if (fVideo->Shown() && !fVideo->Foreign()) fStack.TakeAway(false);
       break;
     case SDL_WINDOWEVENT_SHOWN:
     case SDL_WINDOWEVENT_RESTORED:

@@ -1,5 +1,8 @@
 #include "video_output.h"
 
+#include <algorithm>
+
+#include "foreign_window.h"
 #include "scan_out.h"
 
 namespace standin::sdl {
@@ -48,15 +51,86 @@ SDL_Renderer* MakeRenderer(SDL_Window* window) {
   return SDL_CreateRenderer(window, -1, 0);
 }
 
+bool IsSoftware(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  return SDL_GetRendererInfo(renderer, &info) == 0 && std::string(info.name) == "software";
+}
+
+// Formats whose pixels the scan-out's opaque 0xFFRRGGBB is as it stands.
+bool TakesScanOut(Uint32 format) {
+  return format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
+}
+
+// The largest size that fits with the aspect kept, centred, as the
+// renderer's logical size places it.
+SDL_Rect Fit(const DisplayMode& mode, int width, int height) {
+  const double scale = std::min(double(width) / mode.width, double(height) / mode.height);
+  SDL_Rect place{0, 0, width, height};
+  if (double(width) / height > double(mode.width) / mode.height) {
+    place.w = static_cast<int>(mode.width * scale);
+    place.x = (width - place.w) / 2;
+  } else {
+    place.h = static_cast<int>(mode.height * scale);
+    place.y = (height - place.h) / 2;
+  }
+  return place;
+}
+
+// Black around `place` only: a picture that covers the rest needs no clear,
+// which would cost a third of the scan-out again.
+void FillBars(SDL_Surface* surface, const SDL_Rect& place) {
+  const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
+  const SDL_Rect bars[] = {{0, 0, surface->w, place.y},
+                           {0, place.y + place.h, surface->w, surface->h - place.y - place.h},
+                           {0, place.y, place.x, place.h},
+                           {place.x + place.w, place.y, surface->w - place.x - place.w, place.h}};
+  for (const SDL_Rect& bar : bars) {
+    if (bar.w > 0 && bar.h > 0) SDL_FillRect(surface, &bar, black);
+  }
+}
+
 }  // namespace
 
 VideoOutput::~VideoOutput() {
+  if (fPicture != nullptr) SDL_FreeSurface(fPicture);
   if (fTexture != nullptr) SDL_DestroyTexture(fTexture);
   if (fRenderer != nullptr) SDL_DestroyRenderer(fRenderer);
   if (fWindow != nullptr) SDL_DestroyWindow(fWindow);
 }
 
-bool VideoOutput::Make(bool windowed, std::string* why) {
+bool VideoOutput::Make(const DesktopOptions& options, unsigned long foreign, std::string* why) {
+  fShowFps = options.showFps;
+  if (foreign != 0) {
+    fForeign = true;
+    fWindow = SDL_CreateWindowFrom(reinterpret_cast<const void*>(foreign));
+    if (fWindow == nullptr) {
+      *why = std::string("SDL cannot draw into the window: ") + SDL_GetError();
+      return false;
+    }
+  } else if (!MakeOwnWindow(options.windowed, why)) {
+    return false;
+  }
+  fRenderer = MakeRenderer(fWindow);
+  if (fRenderer == nullptr) {
+    *why = std::string("SDL cannot draw into its window: ") + SDL_GetError();
+    return false;
+  }
+  fUseSurface = IsSoftware(fRenderer) && TakeWindowSurface();
+  return true;
+}
+
+bool VideoOutput::TakeWindowSurface() {
+  // The software renderer draws into this same surface; without it the
+  // scan-out lands there straight, with no texture and no copy of it.
+  SDL_DestroyRenderer(fRenderer);
+  fRenderer = nullptr;
+  SDL_Surface* surface = SDL_GetWindowSurface(fWindow);
+  if (surface != nullptr && TakesScanOut(surface->format->format)) return true;
+  fRenderer = SDL_CreateRenderer(fWindow, -1, 0);
+  return false;
+}
+
+bool VideoOutput::MakeOwnWindow(bool windowed, std::string* why) {
   Uint32 flags = SDL_WINDOW_HIDDEN;
   int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
   int width = kWindowedWidth, height = kWindowedHeight;
@@ -78,34 +152,43 @@ bool VideoOutput::Make(bool windowed, std::string* why) {
     *why = std::string("SDL cannot open a window: ") + SDL_GetError();
     return false;
   }
-  fRenderer = MakeRenderer(fWindow);
-  if (fRenderer == nullptr) {
-    *why = std::string("SDL cannot draw into its window: ") + SDL_GetError();
-    return false;
-  }
   return true;
 }
 
 void VideoOutput::Show() {
   if (fShown) return;
+  fShown = true;
+  if (fForeign) return;
   SDL_ShowWindow(fWindow);
   SDL_RaiseWindow(fWindow);
-  fShown = true;
 }
 
 void VideoOutput::Hide() {
   if (!fShown) return;
-  SDL_HideWindow(fWindow);
   fShown = false;
+  if (!fForeign) SDL_HideWindow(fWindow);
+}
+
+bool VideoOutput::TakeLoss() {
+  if (!fForeign || !TakeForeignWindowLoss() || fLost) return false;
+  fLost = true;
+  return true;
 }
 
 bool VideoOutput::FitTexture(const DisplayMode& mode) {
   if (fTexture != nullptr && fTextureWidth == mode.width && fTextureHeight == mode.height)
     return true;
   if (fTexture != nullptr) SDL_DestroyTexture(fTexture);
-  fTexture = SDL_CreateTexture(fRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                               mode.width, mode.height);
+  // The window's own format where it is 32-bit RGB, so that the copy into it
+  // is a plain copy, and never blended: the scan-out's opaque 0xFFRRGGBB
+  // suits either format.
+  const Uint32 format = SDL_GetWindowPixelFormat(fWindow) == SDL_PIXELFORMAT_RGB888
+                            ? SDL_PIXELFORMAT_RGB888
+                            : SDL_PIXELFORMAT_ARGB8888;
+  fTexture = SDL_CreateTexture(fRenderer, format, SDL_TEXTUREACCESS_STREAMING, mode.width,
+                               mode.height);
   if (fTexture == nullptr) return false;
+  SDL_SetTextureBlendMode(fTexture, SDL_BLENDMODE_NONE);
   fTextureWidth = mode.width;
   fTextureHeight = mode.height;
   // Letterboxing: the largest size that fits with the aspect kept, centred.
@@ -113,9 +196,24 @@ bool VideoOutput::FitTexture(const DisplayMode& mode) {
   return true;
 }
 
-void VideoOutput::Present(const ShownFrame* frame) {
-  SDL_SetRenderDrawColor(fRenderer, 0, 0, 0, 255);
-  SDL_RenderClear(fRenderer);  // the whole window, bars included
+void VideoOutput::Present(const ShownFrame* frame, uint64 frames) {
+  if (fLost) return;  // drawing into a window that is gone only fails again
+  if (fUseSurface) {
+    PresentToSurface(frame, frames);
+  } else {
+    PresentWithRenderer(frame, frames);
+  }
+}
+
+void VideoOutput::PresentWithRenderer(const ShownFrame* frame, uint64 frames) {
+  // A picture as large as the window covers all of it; clearing first would
+  // cost a third of the scan-out again.
+  int width = 0, height = 0;
+  SDL_GetRendererOutputSize(fRenderer, &width, &height);
+  if (frame == nullptr || width != frame->mode.width || height != frame->mode.height) {
+    SDL_SetRenderDrawColor(fRenderer, 0, 0, 0, 255);
+    SDL_RenderClear(fRenderer);  // the whole window, bars included
+  }
   if (frame != nullptr && FitTexture(frame->mode)) {
     void* pixels = nullptr;
     int pitch = 0;
@@ -124,8 +222,52 @@ void VideoOutput::Present(const ShownFrame* frame) {
       SDL_UnlockTexture(fTexture);
       SDL_RenderCopy(fRenderer, fTexture, nullptr, nullptr);
     }
+    // Over the picture, in its coordinates, so that it scales with it.
+    if (fShowFps) fOverlay.Draw(fRenderer, fTextureHeight, frames, FpsOverlay::Clock::now());
   }
   SDL_RenderPresent(fRenderer);
+}
+
+SDL_Surface* VideoOutput::FitPicture(const DisplayMode& mode, Uint32 format) {
+  if (fPicture != nullptr && fPicture->w == mode.width && fPicture->h == mode.height &&
+      fPicture->format->format == format)
+    return fPicture;
+  if (fPicture != nullptr) SDL_FreeSurface(fPicture);
+  fPicture = SDL_CreateRGBSurfaceWithFormat(0, mode.width, mode.height, 32, format);
+  // Copied, never blended: the scaling blit is then a plain stretch.
+  if (fPicture != nullptr) SDL_SetSurfaceBlendMode(fPicture, SDL_BLENDMODE_NONE);
+  return fPicture;
+}
+
+void VideoOutput::ScanOutInto(SDL_Surface* target, const SDL_Rect& place,
+                              const ShownFrame& frame, uint64 frames) {
+  if (SDL_LockSurface(target) != 0) return;
+  auto* corner = static_cast<uint8*>(target->pixels) + static_cast<size_t>(place.y) * target->pitch +
+                 static_cast<size_t>(place.x) * 4;
+  ScanOut(frame, reinterpret_cast<uint32*>(corner), target->pitch);
+  SDL_UnlockSurface(target);
+  if (fShowFps) fOverlay.Draw(target, place, frames, FpsOverlay::Clock::now());
+}
+
+void VideoOutput::PresentToSurface(const ShownFrame* frame, uint64 frames) {
+  // Asked anew every time: a resized window has a new one.
+  SDL_Surface* surface = SDL_GetWindowSurface(fWindow);
+  if (surface == nullptr || surface->w <= 0 || surface->h <= 0) return;
+  if (frame == nullptr) {
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+  } else {
+    const DisplayMode& mode = frame->mode;
+    const SDL_Rect place = Fit(mode, surface->w, surface->h);
+    FillBars(surface, place);
+    if (place.w == mode.width && place.h == mode.height) {
+      ScanOutInto(surface, place, *frame, frames);
+    } else if (SDL_Surface* picture = FitPicture(mode, surface->format->format)) {
+      ScanOutInto(picture, SDL_Rect{0, 0, mode.width, mode.height}, *frame, frames);
+      SDL_Rect to = place;
+      SDL_BlitScaled(picture, nullptr, surface, &to);
+    }
+  }
+  SDL_UpdateWindowSurface(fWindow);
 }
 
 Uint32 VideoOutput::WindowId() const { return fWindow != nullptr ? SDL_GetWindowID(fWindow) : 0; }

@@ -1,15 +1,18 @@
 // The desktop window that shows the emulated display: one SDL window for
 // every platform window, full screen on the desktop's own mode (or an
-// ordinary resizable window), black around the scaled display. Used on the
-// backend's thread only.
+// ordinary resizable window, or a window of another program's), black
+// around the scaled display. Used on the backend's thread only.
 #ifndef STANDIN_SDL_VIDEO_OUTPUT_H
 #define STANDIN_SDL_VIDEO_OUTPUT_H
 
 #include <SDL.h>
 
+#include <standin/Backend.h>
+
 #include <string>
 
 #include "../screen_stack.h"
+#include "fps_overlay.h"
 
 namespace standin::sdl {
 
@@ -20,16 +23,24 @@ class VideoOutput {
   VideoOutput(const VideoOutput&) = delete;
   VideoOutput& operator=(const VideoOutput&) = delete;
 
-  // Makes the window, hidden for now; false with SDL's reason in *why.
-  bool Make(bool windowed, std::string* why);
+  // Makes the window, hidden for now, or takes the X11 window `foreign`
+  // when it is not 0; false with SDL's reason in *why.
+  bool Make(const DesktopOptions& options, unsigned long foreign, std::string* why);
 
+  // Another program's window is its owner's to map and unmap: for it these
+  // only start and stop the drawing.
   void Show();
   void Hide();
   bool Shown() const { return fShown; }
+  bool Foreign() const { return fForeign; }
 
   // One scan-out: the frame scaled to fit with its aspect kept, or black
-  // when there is none.
-  void Present(const ShownFrame* frame);
+  // when there is none; with the overlay, `frames` is how many frames the
+  // saver has made so far.
+  void Present(const ShownFrame* frame, uint64 frames);
+
+  // True once when the foreign window has gone; nothing is drawn after.
+  bool TakeLoss();
 
   SDL_Window* Window() const { return fWindow; }
   Uint32 WindowId() const;
@@ -37,14 +48,32 @@ class VideoOutput {
   int RefreshRate() const;
 
  private:
+  bool MakeOwnWindow(bool windowed, std::string* why);
+  // Drops SDL's software renderer for the window's own surface where that
+  // holds 32-bit RGB; false, the renderer kept, elsewhere.
+  bool TakeWindowSurface();
   bool FitTexture(const DisplayMode& mode);
+  void PresentWithRenderer(const ShownFrame* frame, uint64 frames);
+  void PresentToSurface(const ShownFrame* frame, uint64 frames);
+  // The scan-out into `target` at `place`, unscaled, with the overlay over it.
+  void ScanOutInto(SDL_Surface* target, const SDL_Rect& place, const ShownFrame& frame,
+                   uint64 frames);
+  SDL_Surface* FitPicture(const DisplayMode& mode, Uint32 format);
 
   SDL_Window* fWindow = nullptr;
   SDL_Renderer* fRenderer = nullptr;
   SDL_Texture* fTexture = nullptr;
+  // With no renderer: the window's surface is drawn into straight, and a
+  // picture to be scaled is scanned out into fPicture first.
+  bool fUseSurface = false;
+  SDL_Surface* fPicture = nullptr;
   int fTextureWidth = 0;
   int fTextureHeight = 0;
   bool fShown = false;
+  bool fForeign = false;
+  bool fLost = false;
+  bool fShowFps = false;
+  FpsOverlay fOverlay;
 };
 
 }  // namespace standin::sdl
