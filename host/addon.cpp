@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "install_tree.h"
+#include "report.h"
 
 namespace quorvane {
 
@@ -52,13 +53,36 @@ std::unique_ptr<SaverAddon> SaverAddon::Load(const std::string& path, std::strin
     return nullptr;
   }
   return std::unique_ptr<SaverAddon>(
-      new SaverAddon(handle, reinterpret_cast<Factory>(symbol)));
+      new SaverAddon(path, handle, reinterpret_cast<Factory>(symbol)));
 }
 
 SaverAddon::~SaverAddon() { dlclose(handle_); }
 
 std::unique_ptr<BScreenSaver> SaverAddon::Instantiate(BMessage* settings) const {
   return std::unique_ptr<BScreenSaver>(factory_(settings, kAddonImage));
+}
+
+std::unique_ptr<BScreenSaver> SaverAddon::MakeSaver(BMessage* settings) const {
+  std::unique_ptr<BScreenSaver> saver = Instantiate(settings);
+  if (!saver) {
+    Say("the saver add-on " + path_ + " made no saver");
+    return nullptr;
+  }
+  const status_t status = saver->InitCheck();
+  if (status != B_OK) {
+    Say("the saver failed to initialise (status " + std::to_string(status) + ")");
+    return nullptr;
+  }
+  return saver;
+}
+
+std::unique_ptr<SaverAddon> LoadInstalledAddon() {
+  std::string error;
+  const std::string path = DefaultAddonPath(&error);
+  std::unique_ptr<SaverAddon> addon;
+  if (!path.empty()) addon = SaverAddon::Load(path, &error);
+  if (!addon) Say(error);
+  return addon;
 }
 
 }  // namespace quorvane

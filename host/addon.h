@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include <ScreenSaver.h>
 
@@ -14,6 +15,12 @@ namespace quorvane {
 // quorvane/Blur.so, which holds for the build tree and an install alike.
 // Empty if the program's own path cannot be found; *error then says why.
 std::string DefaultAddonPath(std::string* error);
+
+class SaverAddon;
+
+// The add-on at DefaultAddonPath, loaded; null after saying on standard error
+// why it could not be.
+std::unique_ptr<SaverAddon> LoadInstalledAddon();
 
 class SaverAddon {
  public:
@@ -30,9 +37,15 @@ class SaverAddon {
   // The module object, made from the settings; null if the add-on made none.
   std::unique_ptr<BScreenSaver> Instantiate(BMessage* settings) const;
 
- private:
-  SaverAddon(void* handle, Factory factory) : handle_(handle), factory_(factory) {}
+  // The same, checked with InitCheck; null after saying on standard error
+  // why there is none.
+  std::unique_ptr<BScreenSaver> MakeSaver(BMessage* settings) const;
 
+ private:
+  SaverAddon(std::string path, void* handle, Factory factory)
+      : path_(std::move(path)), handle_(handle), factory_(factory) {}
+
+  std::string path_;
   void* handle_;
   Factory factory_;
 };

@@ -38,40 +38,14 @@ constexpr std::chrono::milliseconds kCheckEvery{50};
 
 std::unique_ptr<BScreenSaver> MakeSaver(const BenchOptions& options,
                                         std::unique_ptr<SaverAddon>* addon, int* status) {
-  std::string error;
-  const std::string addonPath = DefaultAddonPath(&error);
-  if (!addonPath.empty()) *addon = SaverAddon::Load(addonPath, &error);
+  *addon = LoadInstalledAddon();
   if (!*addon) {
-    Say(error);
     *status = 2;
     return nullptr;
   }
   BMessage settings = OverriddenSettings(BMessage(), std::nullopt, options.particles);
-  std::unique_ptr<BScreenSaver> saver = (*addon)->Instantiate(&settings);
   *status = 1;
-  if (!saver) {
-    Say("the saver add-on " + addonPath + " made no saver");
-    return nullptr;
-  }
-  const status_t initialised = saver->InitCheck();
-  if (initialised != B_OK) {
-    Say("the saver failed to initialise (status " + std::to_string(initialised) + ")");
-    return nullptr;
-  }
-  return saver;
-}
-
-// Three of the figures draw from the pictures; without them the run would
-// not be the effect a user sees.
-void ProvideMaskImages() {
-  std::string error;
-  const std::string shipped = ShippedImageFolder(&error);
-  const std::string folder = shipped.empty() ? std::string() : MaskImageFolder(&error);
-  if (folder.empty()) {
-    Say(error + "; benchmarking without the shipped images");
-    return;
-  }
-  InstallMissingMaskImages(shipped, folder);
+  return (*addon)->MakeSaver(&settings);
 }
 
 bool StillRunning(const DriveState& state) {
@@ -125,7 +99,7 @@ int RunBench(const BenchOptions& options, const BenchProgress& progress,
   int status = 0;
   std::unique_ptr<BScreenSaver> saver = MakeSaver(options, &addon, &status);
   if (!saver) return status;
-  ProvideMaskImages();
+  ProvideShippedMaskImages();
 
   DriveState state;
   auto* window = new HostWindow(BRect(100, 100, 739, 579), state.windowGone);

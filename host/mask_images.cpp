@@ -59,4 +59,15 @@ void InstallMissingMaskImages(const std::string& from, const std::string& to) {
   }
 }
 
+void ProvideShippedMaskImages() {
+  std::string error;
+  const std::string shipped = ShippedImageFolder(&error);
+  const std::string folder = shipped.empty() ? std::string() : MaskImageFolder(&error);
+  if (folder.empty()) {
+    Say(error + "; the saver runs without its shipped images");
+    return;
+  }
+  InstallMissingMaskImages(shipped, folder);
+}
+
 }  // namespace quorvane

@@ -19,6 +19,10 @@ std::string ShippedImageFolder(std::string* error);
 // on standard error; the run goes on without the image.
 void InstallMissingMaskImages(const std::string& from, const std::string& to);
 
+// Puts the shipped images in place for this user where they are missing;
+// tells on standard error when it cannot.
+void ProvideShippedMaskImages();
+
 }  // namespace quorvane
 
 #endif

@@ -21,6 +21,7 @@
 
 #include "addon.h"
 #include "host_window.h"
+#include "mask_images.h"
 #include "record_encoder.h"
 #include "record_frame_writer.h"
 #include "record_output.h"
@@ -75,27 +76,14 @@ void WatchForAnEarlyExit() {
 // start; null with the exit status in *status when there is none.
 std::unique_ptr<BScreenSaver> MakeSaver(const RecordOptions& options,
                                         std::unique_ptr<SaverAddon>* addon, int* status) {
-  std::string error;
-  const std::string addonPath = DefaultAddonPath(&error);
-  if (!addonPath.empty()) *addon = SaverAddon::Load(addonPath, &error);
+  *addon = LoadInstalledAddon();
   if (!*addon) {
-    Say(error);
     *status = 2;
     return nullptr;
   }
   BMessage settings = RecordingSettings(options.palpower, options.particles);
-  std::unique_ptr<BScreenSaver> saver = (*addon)->Instantiate(&settings);
   *status = 1;
-  if (!saver) {
-    Say("the saver add-on " + addonPath + " made no saver");
-    return nullptr;
-  }
-  const status_t initialised = saver->InitCheck();
-  if (initialised != B_OK) {
-    Say("the saver failed to initialise (status " + std::to_string(initialised) + ")");
-    return nullptr;
-  }
-  return saver;
+  return (*addon)->MakeSaver(&settings);
 }
 
 // Runs the saver as the host would until its effect has ended, with every
@@ -156,7 +144,7 @@ int RecordEffect(const RecordOptions& options) {
   int status = 0;
   std::unique_ptr<BScreenSaver> saver = MakeSaver(options, &addon, &status);
   if (!saver) return status;
-  ProvideMaskImagesForRecording();
+  ProvideShippedMaskImages();
 
   ProgressLine progress(options.frames, WantProgress(options.quiet));
   FrameWriter writer(*encoder, progress, options.frames, EndRunNow);

@@ -48,15 +48,5 @@ BMessage RecordingSettings(std::optional<float> palpower, std::optional<int32_t>
   return OverriddenSettings(stored, palpower, particles);
 }
 
-void ProvideMaskImagesForRecording() {
-  std::string error;
-  const std::string shipped = ShippedImageFolder(&error);
-  const std::string folder = shipped.empty() ? std::string() : MaskImageFolder(&error);
-  if (folder.empty()) {
-    Say(error + "; recording without the shipped images");
-    return;
-  }
-  InstallMissingMaskImages(shipped, folder);
-}
 
 }  // namespace quorvane

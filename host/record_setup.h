@@ -20,9 +20,6 @@ BMessage RecordingSettings(std::optional<float> palpower, std::optional<int32_t>
 BMessage OverriddenSettings(const BMessage& stored, std::optional<float> palpower,
                             std::optional<int32_t> particles);
 
-// Puts the shipped mask images where the saver reads them, where the user
-// has none; problems are told on standard error and the recording goes on.
-void ProvideMaskImagesForRecording();
 
 }  // namespace quorvane
 

@@ -73,17 +73,6 @@ void SaveFirstSettings(const StoredSettings& settings, const BScreenSaver& saver
   }
 }
 
-void ProvideMaskImages() {
-  std::string error;
-  std::string shipped = ShippedImageFolder(&error);
-  std::string folder = shipped.empty() ? std::string() : MaskImageFolder(&error);
-  if (folder.empty()) {
-    Say(error + "; the saver runs without its shipped images");
-    return;
-  }
-  InstallMissingMaskImages(shipped, folder);
-}
-
 // Where the run is shown: on the desktop when there is one and the user did
 // not ask for the offscreen display; inside another program's window when
 // the run is a hack.
@@ -169,22 +158,6 @@ std::optional<EscapeTimer> PlanTheEnd(const Options& options, const DisplayChoic
   return std::optional<EscapeTimer>(std::in_place, kTimedRunLength);
 }
 
-// The module object from the settings, checked; null after saying why.
-std::unique_ptr<BScreenSaver> MakeSaver(const SaverAddon& addon, const std::string& addonPath,
-                                        BMessage* settings) {
-  std::unique_ptr<BScreenSaver> saver = addon.Instantiate(settings);
-  if (!saver) {
-    Say("the saver add-on " + addonPath + " made no saver");
-    return nullptr;
-  }
-  status_t status = saver->InitCheck();
-  if (status != B_OK) {
-    Say("the saver failed to initialise (status " + std::to_string(status) + ")");
-    return nullptr;
-  }
-  return saver;
-}
-
 }  // namespace
 
 int RunSaver(const Options& options) {
@@ -202,16 +175,10 @@ int RunSaver(const Options& options) {
   StoredSettings settings;
   LoadStoredSettings(&settings);
 
-  std::string error;
-  std::string addonPath = DefaultAddonPath(&error);
-  std::unique_ptr<SaverAddon> addon;
-  if (!addonPath.empty()) addon = SaverAddon::Load(addonPath, &error);
-  if (!addon) {
-    Say(error);
-    return 2;
-  }
+  std::unique_ptr<SaverAddon> addon = LoadInstalledAddon();
+  if (!addon) return 2;
 
-  std::unique_ptr<BScreenSaver> saver = MakeSaver(*addon, addonPath, &settings.message);
+  std::unique_ptr<BScreenSaver> saver = addon->MakeSaver(&settings.message);
   if (!saver) return 1;
   // A fresh settings file gets the stored settings (the defaults), never
   // this run's overrides; the saver is then made again with them.
@@ -220,10 +187,10 @@ int RunSaver(const Options& options) {
     saver.reset();
     BMessage overridden =
         OverriddenSettings(settings.message, options.palpower, options.particles);
-    saver = MakeSaver(*addon, addonPath, &overridden);
+    saver = addon->MakeSaver(&overridden);
     if (!saver) return 1;
   }
-  ProvideMaskImages();
+  ProvideShippedMaskImages();
 
   std::optional<EscapeTimer> timer = PlanTheEnd(options, display);
   DriveState state;
