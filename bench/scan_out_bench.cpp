@@ -21,13 +21,13 @@ struct PixelFrame {
   alignas(4096) uint32 pixels[kPixels];
 };
 
-standin::ShownFrame shown_frame() {
+standin::ShownFrame shown_frame(const BenchFrame& picture) {
   standin::ShownFrame frame;
   frame.mode.width = kWidth;
   frame.mode.height = kHeight;
   frame.mode.bitsPerPixel = 8;
-  const FramePtr noise = noisy_frame();
-  frame.memory.assign(noise->bytes, noise->bytes + kFrameBytes);
+  frame.memory = picture.bytes;
+  frame.bytes = kFrameBytes;
   for (int i = 0; i < 256; i++) {
     frame.colors[i] = rgb_color{uint8(i), uint8(255 - i), uint8(i * 7), 255};
   }
@@ -36,7 +36,8 @@ standin::ShownFrame shown_frame() {
 
 // The whole scan-out as a retrace makes it, the colour table's lookup included.
 void BM_ScanOut8Bit(benchmark::State& state) {
-  const standin::ShownFrame frame = shown_frame();
+  const FramePtr noise = noisy_frame();
+  const standin::ShownFrame frame = shown_frame(*noise);
   auto out = std::make_unique<PixelFrame>();
   for (auto _ : state) {
     standin::sdl::ScanOut(frame, out->pixels, kWidth * 4);

@@ -122,14 +122,17 @@ int32 ScreenStack::ColorListCalls() const {
   return top != nullptr ? top->ColorListCalls() : 0;
 }
 
-bool ScreenStack::CopyShown(ShownFrame* frame) const {
+bool ScreenStack::WithShown(const std::function<void(const ShownFrame&)>& show) const {
   Guard guard(fMutex);
   ScreenClient* top = Top();
   if (top == nullptr || !fConnected) return false;
-  frame->mode = top->Mode();
-  frame->colors = top->Colors();
+  ShownFrame frame;
+  frame.mode = top->Mode();
+  frame.colors = top->Colors();
+  frame.memory = fMemory.data();
+  frame.bytes = fMemory.size();
   top->LockScreen();
-  frame->memory.assign(fMemory.begin(), fMemory.end());
+  show(frame);
   top->UnlockScreen();
   return true;
 }

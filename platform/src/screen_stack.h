@@ -15,10 +15,12 @@
 namespace standin {
 
 // What the display shows at one moment, for a backend that puts it on a
-// real screen.
+// real screen. The memory is the display's own, there to be read only while
+// the function it is handed to runs.
 struct ShownFrame {
   DisplayMode mode{};
-  std::vector<uint8> memory;
+  const uint8* memory = nullptr;
+  size_t bytes = 0;
   ColorTable colors{};
 };
 
@@ -59,10 +61,11 @@ class ScreenStack {
   std::vector<uint8> CopyMemory() const;
   ColorTable Colors() const;
   int32 ColorListCalls() const;
-  // Copies what the holder shows now into *frame, the memory under the
-  // holder's lock, reusing the frame's buffer. False while no window holds
-  // the display.
-  bool CopyShown(ShownFrame* frame) const;
+  // Runs show on what the holder shows now, its memory read where it lies
+  // under the holder's lock: a flip waits until show is done, so show should
+  // do no more than take the picture. False, show not run, while no window
+  // holds the display.
+  bool WithShown(const std::function<void(const ShownFrame&)>& show) const;
 
  private:
   ScreenClient* Top() const;

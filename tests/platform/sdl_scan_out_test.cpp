@@ -72,13 +72,15 @@ TEST(SdlScanOutTest, AShownFrameGoesThroughItsOwnColourTable) {
   frame.mode.width = 640;
   frame.mode.height = 480;
   frame.mode.bitsPerPixel = 8;
-  frame.memory.resize(frame.mode.Bytes());
-  for (uint8& byte : frame.memory) byte = uint8(random());
+  std::vector<uint8> memory(frame.mode.Bytes());
+  for (uint8& byte : memory) byte = uint8(random());
+  frame.memory = memory.data();
+  frame.bytes = memory.size();
   frame.colors = RandomColors(random);
-  std::vector<uint32> pixels(frame.memory.size());
+  std::vector<uint32> pixels(memory.size());
   standin::sdl::ScanOut(frame, pixels.data(), 640 * 4);
   const PixelTable table = MakePixelTable(frame.colors);
-  for (size_t i = 0; i < pixels.size(); ++i) ASSERT_EQ(pixels[i], table[frame.memory[i]]) << i;
+  for (size_t i = 0; i < pixels.size(); ++i) ASSERT_EQ(pixels[i], table[memory[i]]) << i;
 }
 
 }  // namespace

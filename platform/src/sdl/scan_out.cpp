@@ -107,17 +107,17 @@ void ConvertIndexed(const uint8* memory, int32 width, int32 height, int32 stride
 void ScanOut(const ShownFrame& frame, uint32* pixels, int32 pitchBytes) {
   const DisplayMode& mode = frame.mode;
   const int32 stride = mode.BytesPerRow();
-  if (frame.memory.size() < mode.Bytes()) return;
+  if (frame.memory == nullptr || frame.bytes < mode.Bytes()) return;
 
   if (mode.bitsPerPixel == 8) {
     // Made anew for every frame: 256 entries against the frame's 307,200
     // pixels cost nothing worth keeping a copy of the table for.
-    ConvertIndexed(frame.memory.data(), mode.width, mode.height, stride,
+    ConvertIndexed(frame.memory, mode.width, mode.height, stride,
                    MakePixelTable(frame.colors), pixels, pitchBytes);
     return;
   }
   for (int32 y = 0; y < mode.height; ++y) {
-    const uint8* row = frame.memory.data() + static_cast<size_t>(y) * stride;
+    const uint8* row = frame.memory + static_cast<size_t>(y) * stride;
     uint32* out = RowOf(pixels, pitchBytes, y);
     if (mode.bitsPerPixel == 16) {
       for (int32 x = 0; x < mode.width; ++x) out[x] = From565(row, x);

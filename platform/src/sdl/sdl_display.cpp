@@ -225,12 +225,15 @@ SdlDisplay::Clock::duration SdlDisplay::RefreshPeriod() const {
 }
 
 void SdlDisplay::Retrace() {
-  const bool shown = fVideo->Shown() && fStack.CopyShown(&fFrame);
+  const bool visible = fVideo->Shown();
+  // Straight from the display memory: a flip waits for the scan-out rather
+  // than the scan-out working from a copy of it.
+  if (visible) fStack.WithShown([this](const ShownFrame& frame) { fVideo->ScanOut(frame); });
   // The retrace begins once the frame is taken: what a waiter copies in now
   // is what the next scan-out shows. Ticking before the present keeps the
   // retraces evenly spaced even where the present waits for the monitor.
   fClock.Tick();
-  if (fVideo->Shown()) fVideo->Present(shown ? &fFrame : nullptr, fRetraceWaits.load());
+  if (visible) fVideo->Present(fRetraceWaits.load());
 }
 
 void SdlDisplay::UpdateVisibility(Clock::time_point now) {

@@ -101,7 +101,6 @@ class SdlDisplay final : public Backend {
   AlertTone fTone;
   Clock::duration fPeriod{};
   std::optional<Clock::time_point> fLingerEnd;
-  ShownFrame fFrame;
   std::unique_ptr<ViewWindows> fViewWindows;
 };
 

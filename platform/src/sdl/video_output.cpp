@@ -196,32 +196,48 @@ bool VideoOutput::FitTexture(const DisplayMode& mode) {
   return true;
 }
 
-void VideoOutput::Present(const ShownFrame* frame, uint64 frames) {
-  if (fLost) return;  // drawing into a window that is gone only fails again
+void VideoOutput::ScanOut(const ShownFrame& frame) {
+  fScanned = false;
+  if (fLost) return;
   if (fUseSurface) {
-    PresentToSurface(frame, frames);
+    ScanOutToSurface(frame);
   } else {
-    PresentWithRenderer(frame, frames);
+    ScanOutToTexture(frame);
   }
+  if (fScanned) fScannedMode = frame.mode;
 }
 
-void VideoOutput::PresentWithRenderer(const ShownFrame* frame, uint64 frames) {
+void VideoOutput::Present(uint64 frames) {
+  if (fLost) return;  // drawing into a window that is gone only fails again
+  if (fUseSurface) {
+    PresentToSurface(frames);
+  } else {
+    PresentWithRenderer(frames);
+  }
+  fScanned = false;
+}
+
+void VideoOutput::ScanOutToTexture(const ShownFrame& frame) {
+  if (!FitTexture(frame.mode)) return;
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(fTexture, nullptr, &pixels, &pitch) != 0) return;
+  sdl::ScanOut(frame, static_cast<uint32*>(pixels), pitch);
+  SDL_UnlockTexture(fTexture);
+  fScanned = true;
+}
+
+void VideoOutput::PresentWithRenderer(uint64 frames) {
   // A picture as large as the window covers all of it; clearing first would
   // cost a third of the scan-out again.
   int width = 0, height = 0;
   SDL_GetRendererOutputSize(fRenderer, &width, &height);
-  if (frame == nullptr || width != frame->mode.width || height != frame->mode.height) {
+  if (!fScanned || width != fScannedMode.width || height != fScannedMode.height) {
     SDL_SetRenderDrawColor(fRenderer, 0, 0, 0, 255);
     SDL_RenderClear(fRenderer);  // the whole window, bars included
   }
-  if (frame != nullptr && FitTexture(frame->mode)) {
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(fTexture, nullptr, &pixels, &pitch) == 0) {
-      ScanOut(*frame, static_cast<uint32*>(pixels), pitch);
-      SDL_UnlockTexture(fTexture);
-      SDL_RenderCopy(fRenderer, fTexture, nullptr, nullptr);
-    }
+  if (fScanned) {
+    SDL_RenderCopy(fRenderer, fTexture, nullptr, nullptr);
     // Over the picture, in its coordinates, so that it scales with it.
     if (fShowFps) fOverlay.Draw(fRenderer, fTextureHeight, frames, FpsOverlay::Clock::now());
   }
@@ -240,31 +256,51 @@ SDL_Surface* VideoOutput::FitPicture(const DisplayMode& mode, Uint32 format) {
 }
 
 void VideoOutput::ScanOutInto(SDL_Surface* target, const SDL_Rect& place,
-                              const ShownFrame& frame, uint64 frames) {
+                              const ShownFrame& frame) {
   if (SDL_LockSurface(target) != 0) return;
   auto* corner = static_cast<uint8*>(target->pixels) + static_cast<size_t>(place.y) * target->pitch +
                  static_cast<size_t>(place.x) * 4;
-  ScanOut(frame, reinterpret_cast<uint32*>(corner), target->pitch);
+  sdl::ScanOut(frame, reinterpret_cast<uint32*>(corner), target->pitch);
   SDL_UnlockSurface(target);
-  if (fShowFps) fOverlay.Draw(target, place, frames, FpsOverlay::Clock::now());
 }
 
-void VideoOutput::PresentToSurface(const ShownFrame* frame, uint64 frames) {
+void VideoOutput::ScanOutToSurface(const ShownFrame& frame) {
   // Asked anew every time: a resized window has a new one.
   SDL_Surface* surface = SDL_GetWindowSurface(fWindow);
   if (surface == nullptr || surface->w <= 0 || surface->h <= 0) return;
-  if (frame == nullptr) {
+  const DisplayMode& mode = frame.mode;
+  const SDL_Rect place = Fit(mode, surface->w, surface->h);
+  if (place.w == mode.width && place.h == mode.height) {
+    ScanOutInto(surface, place, frame);
+  } else if (SDL_Surface* picture = FitPicture(mode, surface->format->format)) {
+    ScanOutInto(picture, SDL_Rect{0, 0, mode.width, mode.height}, frame);
+  } else {
+    return;
+  }
+  fScanned = true;
+}
+
+void VideoOutput::PresentToSurface(uint64 frames) {
+  SDL_Surface* surface = SDL_GetWindowSurface(fWindow);
+  if (surface == nullptr || surface->w <= 0 || surface->h <= 0) return;
+  if (!fScanned) {
     SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
   } else {
-    const DisplayMode& mode = frame->mode;
-    const SDL_Rect place = Fit(mode, surface->w, surface->h);
+    const SDL_Rect place = Fit(fScannedMode, surface->w, surface->h);
     FillBars(surface, place);
-    if (place.w == mode.width && place.h == mode.height) {
-      ScanOutInto(surface, place, *frame, frames);
-    } else if (SDL_Surface* picture = FitPicture(mode, surface->format->format)) {
-      ScanOutInto(picture, SDL_Rect{0, 0, mode.width, mode.height}, *frame, frames);
+    const bool scaled = place.w != fScannedMode.width || place.h != fScannedMode.height;
+    // Over the picture, in its coordinates, so that it scales with it.
+    if (fShowFps) {
+      if (scaled) {
+        fOverlay.Draw(fPicture, SDL_Rect{0, 0, fPicture->w, fPicture->h}, frames,
+                      FpsOverlay::Clock::now());
+      } else {
+        fOverlay.Draw(surface, place, frames, FpsOverlay::Clock::now());
+      }
+    }
+    if (scaled) {
       SDL_Rect to = place;
-      SDL_BlitScaled(picture, nullptr, surface, &to);
+      SDL_BlitScaled(fPicture, nullptr, surface, &to);
     }
   }
   SDL_UpdateWindowSurface(fWindow);

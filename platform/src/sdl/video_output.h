@@ -34,10 +34,13 @@ class VideoOutput {
   bool Shown() const { return fShown; }
   bool Foreign() const { return fForeign; }
 
-  // One scan-out: the frame scaled to fit with its aspect kept, or black
-  // when there is none; with the overlay, `frames` is how many frames the
-  // saver has made so far.
-  void Present(const ShownFrame* frame, uint64 frames);
+  // One retrace in two steps. ScanOut takes the frame into the window's
+  // picture, scaled to fit with its aspect kept; it runs while the display
+  // memory is held, so it does nothing else. Present then shows that picture,
+  // or black when none was taken since the last present; with the overlay,
+  // `frames` is how many frames the saver has made so far.
+  void ScanOut(const ShownFrame& frame);
+  void Present(uint64 frames);
 
   // True once when the foreign window has gone; nothing is drawn after.
   bool TakeLoss();
@@ -53,11 +56,12 @@ class VideoOutput {
   // holds 32-bit RGB; false, the renderer kept, elsewhere.
   bool TakeWindowSurface();
   bool FitTexture(const DisplayMode& mode);
-  void PresentWithRenderer(const ShownFrame* frame, uint64 frames);
-  void PresentToSurface(const ShownFrame* frame, uint64 frames);
-  // The scan-out into `target` at `place`, unscaled, with the overlay over it.
-  void ScanOutInto(SDL_Surface* target, const SDL_Rect& place, const ShownFrame& frame,
-                   uint64 frames);
+  void ScanOutToTexture(const ShownFrame& frame);
+  void ScanOutToSurface(const ShownFrame& frame);
+  // The scan-out into `target` at `place`, unscaled.
+  static void ScanOutInto(SDL_Surface* target, const SDL_Rect& place, const ShownFrame& frame);
+  void PresentWithRenderer(uint64 frames);
+  void PresentToSurface(uint64 frames);
   SDL_Surface* FitPicture(const DisplayMode& mode, Uint32 format);
 
   SDL_Window* fWindow = nullptr;
@@ -74,6 +78,10 @@ class VideoOutput {
   bool fLost = false;
   bool fShowFps = false;
   FpsOverlay fOverlay;
+  // What the last scan-out took, until it is presented: nothing, or a
+  // picture of fScannedMode's size (in fPicture when it is to be scaled).
+  bool fScanned = false;
+  DisplayMode fScannedMode{};
 };
 
 }  // namespace standin::sdl
