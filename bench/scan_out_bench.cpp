@@ -21,6 +21,12 @@ struct PixelFrame {
   alignas(4096) uint32 pixels[kPixels];
 };
 
+standin::ColorTable bench_colors() {
+  standin::ColorTable colors{};
+  for (int i = 0; i < 256; i++) colors[i] = rgb_color{uint8(i), uint8(255 - i), uint8(i * 7), 255};
+  return colors;
+}
+
 standin::ShownFrame shown_frame(const BenchFrame& picture) {
   standin::ShownFrame frame;
   frame.mode.width = kWidth;
@@ -28,9 +34,7 @@ standin::ShownFrame shown_frame(const BenchFrame& picture) {
   frame.mode.bitsPerPixel = 8;
   frame.memory = picture.bytes;
   frame.bytes = kFrameBytes;
-  for (int i = 0; i < 256; i++) {
-    frame.colors[i] = rgb_color{uint8(i), uint8(255 - i), uint8(i * 7), 255};
-  }
+  frame.colors = bench_colors();
   return frame;
 }
 
@@ -41,6 +45,25 @@ void BM_ScanOut8Bit(benchmark::State& state) {
   auto out = std::make_unique<PixelFrame>();
   for (auto _ : state) {
     standin::sdl::ScanOut(frame, out->pixels, kWidth * 4);
+    benchmark::DoNotOptimize(out->pixels);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(sizeof(PixelFrame)));
+}
+
+// The conversion alone in each of its forms: 0 any processor's, 1 the wide one.
+void BM_ConvertIndexedForm(benchmark::State& state) {
+  const auto form = static_cast<standin::sdl::ScanForm>(state.range(0));
+  if (!standin::sdl::ScanFormSupported(form)) {
+    state.SkipWithError("this processor cannot run that form");
+    return;
+  }
+  const FramePtr noise = noisy_frame();
+  const standin::sdl::PixelTable table = standin::sdl::MakePixelTable(bench_colors());
+  auto out = std::make_unique<PixelFrame>();
+  for (auto _ : state) {
+    standin::sdl::ConvertIndexed(noise->bytes, kWidth, kHeight, kWidth, table, out->pixels,
+                                 kWidth * 4, form);
     benchmark::DoNotOptimize(out->pixels);
     benchmark::ClobberMemory();
   }
@@ -60,6 +83,7 @@ void BM_OutputCopy(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ScanOut8Bit);
+BENCHMARK(BM_ConvertIndexedForm)->ArgName("wide")->Arg(0)->Arg(1);
 BENCHMARK(BM_OutputCopy);
 
 }  // namespace

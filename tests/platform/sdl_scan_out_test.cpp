@@ -14,6 +14,8 @@ namespace {
 using standin::sdl::ConvertIndexed;
 using standin::sdl::MakePixelTable;
 using standin::sdl::PixelTable;
+using standin::sdl::ScanForm;
+using standin::sdl::ScanFormSupported;
 
 constexpr uint32 kUntouched = 0x12345678;
 
@@ -48,19 +50,23 @@ TEST(SdlScanOutTest, EveryPixelIsItsIndexsColourAndThePaddingIsLeftAlone) {
   const Case cases[] = {{1, 3, 1, 1}, {7, 2, 9, 8}, {8, 2, 8, 8}, {9, 3, 16, 11},
                         {17, 2, 17, 20}, {40, 3, 40, 41}, {53, 3, 55, 57},
                         {640, 480, 640, 640}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
-    std::vector<uint8> memory(static_cast<size_t>(c.stride) * c.height);
-    for (uint8& byte : memory) byte = uint8(random());
-    std::vector<uint32> pixels(static_cast<size_t>(c.pitchPixels) * c.height, kUntouched);
-    ConvertIndexed(memory.data(), c.width, c.height, c.stride, table, pixels.data(),
-                   c.pitchPixels * 4);
-    for (int32 y = 0; y < c.height; ++y) {
-      for (int32 x = 0; x < c.pitchPixels; ++x) {
-        const uint32 want =
-            x < c.width ? table[memory[static_cast<size_t>(y) * c.stride + x]] : kUntouched;
-        ASSERT_EQ(pixels[static_cast<size_t>(y) * c.pitchPixels + x], want)
-            << "at " << x << ", " << y;
+  for (const ScanForm form : {ScanForm::kPortable, ScanForm::kWide}) {
+    if (!ScanFormSupported(form)) continue;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.width << " x " << c.height
+                                      << (form == ScanForm::kWide ? ", wide form" : ""));
+      std::vector<uint8> memory(static_cast<size_t>(c.stride) * c.height);
+      for (uint8& byte : memory) byte = uint8(random());
+      std::vector<uint32> pixels(static_cast<size_t>(c.pitchPixels) * c.height, kUntouched);
+      ConvertIndexed(memory.data(), c.width, c.height, c.stride, table, pixels.data(),
+                     c.pitchPixels * 4, form);
+      for (int32 y = 0; y < c.height; ++y) {
+        for (int32 x = 0; x < c.pitchPixels; ++x) {
+          const uint32 want =
+              x < c.width ? table[memory[static_cast<size_t>(y) * c.stride + x]] : kUntouched;
+          ASSERT_EQ(pixels[static_cast<size_t>(y) * c.pitchPixels + x], want)
+              << "at " << x << ", " << y;
+        }
       }
     }
   }

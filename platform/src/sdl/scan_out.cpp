@@ -8,6 +8,11 @@
 #include <emmintrin.h>
 #endif
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define QV_SCAN_WIDE __attribute__((target("avx2,bmi")))
+#endif
+
 namespace standin::sdl {
 
 namespace {
@@ -31,6 +36,9 @@ uint32 FromBgra(const uint8* row, int32 x) {
 }
 
 #if defined(__SSE2__)
+constexpr bool kVectorRows = std::endian::native == std::endian::little;
+constexpr int32 kBlock = 16;  // pixels per step: two words of indices
+
 // Four pixels in one vector, the first at the lowest address.
 __m128i Quad(const PixelTable& table, uint32 indices) {
   const __m128i low = _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(table[uint8(indices)])),
@@ -39,36 +47,80 @@ __m128i Quad(const PixelTable& table, uint32 indices) {
                                           _mm_cvtsi32_si128(int(table[indices >> 24])));
   return _mm_unpacklo_epi64(low, high);
 }
+
+// Sixteen pixels a step from x on, while a whole step fits; returns where it
+// stopped. `out + x` is 16-byte aligned.
+int32 ConvertBlocks(const uint8* row, int32 x, int32 width, const PixelTable& table,
+                    uint32* out) {
+  for (; x + kBlock <= width; x += kBlock) {
+    uint64 first, second;
+    std::memcpy(&first, row + x, sizeof first);
+    std::memcpy(&second, row + x + 8, sizeof second);
+    auto* to = reinterpret_cast<__m128i*>(out + x);
+    _mm_stream_si128(to, Quad(table, uint32(first)));
+    _mm_stream_si128(to + 1, Quad(table, uint32(first >> 32)));
+    _mm_stream_si128(to + 2, Quad(table, uint32(second)));
+    _mm_stream_si128(to + 3, Quad(table, uint32(second >> 32)));
+  }
+  return x;
+}
 #endif
 
-// The loop is bound by how many instructions a pixel takes, not by memory:
-// eight indices are read as one word, each lookup lands straight in a vector
-// lane, and four pixels go out in one store. A gather is slower here than
-// these scalar lookups into a table that sits in the first-level cache. The
-// stores bypass the cache: the picture is read next by the window system or
-// the blit that scales it, not by this thread, and 1.2 MB written through
-// the cache would first read every line of it in.
-void ConvertRow(const uint8* row, int32 width, const PixelTable& table, uint32* out) {
+#if defined(QV_SCAN_WIDE)
+// Index k of a word of eight, in one instruction.
+QV_SCAN_WIDE uint64 IndexAt(uint64 indices, unsigned k) { return _bextr_u64(indices, 8 * k, 8); }
+
+// Four pixels with one plain load and three loaded straight into their lanes:
+// this processor does two vector loads a cycle and one per pixel is the
+// least a lookup takes, so no lane is spent on shuffling pixels together.
+QV_SCAN_WIDE __m128i QuadInserted(const uint32* table, uint64 indices, unsigned first) {
+  __m128i quad = _mm_cvtsi32_si128(int(table[IndexAt(indices, first)]));
+  quad = _mm_insert_epi32(quad, int(table[IndexAt(indices, first + 1)]), 1);
+  quad = _mm_insert_epi32(quad, int(table[IndexAt(indices, first + 2)]), 2);
+  return _mm_insert_epi32(quad, int(table[IndexAt(indices, first + 3)]), 3);
+}
+
+// ConvertBlocks with the wide form's lookups.
+QV_SCAN_WIDE int32 ConvertBlocksWide(const uint8* row, int32 x, int32 width,
+                                     const PixelTable& table, uint32* out) {
+  for (; x + kBlock <= width; x += kBlock) {
+    uint64 first, second;
+    std::memcpy(&first, row + x, sizeof first);
+    std::memcpy(&second, row + x + 8, sizeof second);
+    auto* to = reinterpret_cast<__m128i*>(out + x);
+    _mm_stream_si128(to, QuadInserted(table.data(), first, 0));
+    _mm_stream_si128(to + 1, QuadInserted(table.data(), first, 4));
+    _mm_stream_si128(to + 2, QuadInserted(table.data(), second, 0));
+    _mm_stream_si128(to + 3, QuadInserted(table.data(), second, 4));
+  }
+  return x;
+}
+#endif
+
+// The loop is bound by how many loads a pixel takes, not by memory: eight
+// indices are read as one word and each lookup lands straight in a vector
+// lane, four pixels to a store. A gather is slower here than these scalar
+// lookups into a table that sits in the first-level cache. The stores bypass
+// the cache: the picture is read next by the window system or the blit that
+// scales it, not by this thread, and 1.2 MB written through the cache would
+// first read every line of it in.
+void ConvertRow(const uint8* row, int32 width, const PixelTable& table, uint32* out,
+                ScanForm form) {
   int32 x = 0;
 #if defined(__SSE2__)
-  if constexpr (std::endian::native == std::endian::little) {
+  if constexpr (kVectorRows) {
     // Streaming stores need 16-byte aligned targets; pixels are 4-byte ones.
     while (x < width && (reinterpret_cast<uintptr_t>(out + x) & 15) != 0) {
       out[x] = table[row[x]];
       ++x;
     }
-    for (; x + 16 <= width; x += 16) {
-      uint64 first, second;
-      std::memcpy(&first, row + x, sizeof first);
-      std::memcpy(&second, row + x + 8, sizeof second);
-      auto* to = reinterpret_cast<__m128i*>(out + x);
-      _mm_stream_si128(to, Quad(table, uint32(first)));
-      _mm_stream_si128(to + 1, Quad(table, uint32(first >> 32)));
-      _mm_stream_si128(to + 2, Quad(table, uint32(second)));
-      _mm_stream_si128(to + 3, Quad(table, uint32(second >> 32)));
-    }
+#if defined(QV_SCAN_WIDE)
+    if (form == ScanForm::kWide) x = ConvertBlocksWide(row, x, width, table, out);
+#endif
+    x = ConvertBlocks(row, x, width, table, out);
   }
 #endif
+  (void)form;
   for (; x < width; ++x) out[x] = table[row[x]];
 }
 
@@ -95,13 +147,40 @@ PixelTable MakePixelTable(const ColorTable& colors) {
   return table;
 }
 
+bool ScanFormSupported(ScanForm form) {
+  if (form == ScanForm::kPortable) return true;
+#if defined(QV_SCAN_WIDE)
+  if constexpr (kVectorRows) {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi");
+  }
+#endif
+  return false;
+}
+
+namespace {
+
+ScanForm FastestScanForm() {
+  // Asked once: the processor does not change under a running process.
+  static const ScanForm fastest =
+      ScanFormSupported(ScanForm::kWide) ? ScanForm::kWide : ScanForm::kPortable;
+  return fastest;
+}
+
+}  // namespace
+
 void ConvertIndexed(const uint8* memory, int32 width, int32 height, int32 stride,
-                    const PixelTable& table, uint32* pixels, int32 pitchBytes) {
+                    const PixelTable& table, uint32* pixels, int32 pitchBytes, ScanForm form) {
   for (int32 y = 0; y < height; ++y) {
     ConvertRow(memory + static_cast<size_t>(y) * stride, width, table,
-               RowOf(pixels, pitchBytes, y));
+               RowOf(pixels, pitchBytes, y), form);
   }
   FinishStores();
+}
+
+void ConvertIndexed(const uint8* memory, int32 width, int32 height, int32 stride,
+                    const PixelTable& table, uint32* pixels, int32 pitchBytes) {
+  ConvertIndexed(memory, width, height, stride, table, pixels, pitchBytes, FastestScanForm());
 }
 
 void ScanOut(const ShownFrame& frame, uint32* pixels, int32 pitchBytes) {

@@ -18,9 +18,19 @@ using PixelTable = std::array<uint32, 256>;
 PixelTable MakePixelTable(const ColorTable& colors);
 
 // An 8-bit picture through the table: `height` rows of `width` indices,
-// `stride` bytes apart, into rows of pixels `pitchBytes` apart.
+// `stride` bytes apart, into rows of pixels `pitchBytes` apart, in the
+// fastest form this processor has.
 void ConvertIndexed(const uint8* memory, int32 width, int32 height, int32 stride,
                     const PixelTable& table, uint32* pixels, int32 pitchBytes);
+
+// The forms of that conversion, the same pixels each: any processor's, and
+// one for x86-64 processors with AVX2 and BMI. Named for the tests and the
+// benchmarks, which check and time each one.
+enum class ScanForm { kPortable, kWide };
+bool ScanFormSupported(ScanForm form);
+// Call it only with a form that ScanFormSupported says runs here.
+void ConvertIndexed(const uint8* memory, int32 width, int32 height, int32 stride,
+                    const PixelTable& table, uint32* pixels, int32 pitchBytes, ScanForm form);
 
 // pixels has frame.mode.height rows of pitchBytes bytes each.
 void ScanOut(const ShownFrame& frame, uint32* pixels, int32 pitchBytes);
