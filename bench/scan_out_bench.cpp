@@ -4,6 +4,7 @@
 
 #ifdef QUORVANE_WITH_SDL
 
+#include <chrono>
 #include <cstring>
 #include <memory>
 
@@ -82,7 +83,35 @@ void BM_OutputCopy(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(sizeof(PixelFrame)));
 }
 
+// Scan-out and copy taken turn about, each timed on its own, so that both
+// meet the same moments of a shared machine: the ratio is the figure to read.
+void BM_ScanOutAgainstCopy(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  const FramePtr noise = noisy_frame();
+  const standin::ShownFrame frame = shown_frame(*noise);
+  auto out = std::make_unique<PixelFrame>();
+  auto source = std::make_unique<PixelFrame>();
+  std::memset(source->pixels, 0x5a, sizeof(PixelFrame));
+  auto target = std::make_unique<PixelFrame>();
+  Clock::duration scanning{}, copying{};
+  for (auto _ : state) {
+    const Clock::time_point start = Clock::now();
+    standin::sdl::ScanOut(frame, out->pixels, kWidth * 4);
+    benchmark::ClobberMemory();
+    const Clock::time_point between = Clock::now();
+    std::memcpy(target->pixels, source->pixels, sizeof(PixelFrame));
+    benchmark::ClobberMemory();
+    copying += Clock::now() - between;
+    scanning += between - start;
+  }
+  const double runs = static_cast<double>(state.iterations());
+  state.counters["scan_out_us"] = std::chrono::duration<double, std::micro>(scanning).count() / runs;
+  state.counters["copy_us"] = std::chrono::duration<double, std::micro>(copying).count() / runs;
+  state.counters["ratio"] = copying.count() > 0 ? double(scanning.count()) / double(copying.count()) : 0;
+}
+
 BENCHMARK(BM_ScanOut8Bit);
+BENCHMARK(BM_ScanOutAgainstCopy);
 BENCHMARK(BM_ConvertIndexedForm)->ArgName("wide")->Arg(0)->Arg(1);
 BENCHMARK(BM_OutputCopy);
 
