@@ -69,13 +69,15 @@ int32 ConvertBlocks(const uint8* row, int32 x, int32 width, const PixelTable& ta
 
 #if defined(QV_SCAN_WIDE)
 // Index k of a word of eight, in one instruction.
-QV_SCAN_WIDE_STEP uint64 IndexAt(uint64 indices, unsigned k) { return _bextr_u64(indices, 8 * k, 8); }
+QV_SCAN_WIDE_STEP uint64 IndexAt(uint64 indices, unsigned k) {
+  return _bextr_u64(indices, 8 * k, 8);
+}
 
 // Four pixels with one plain load and two loaded straight into their lanes.
-// This processor does two vector loads a cycle but three loads in all, and
-// one per pixel is the least a lookup takes: the fourth goes through a
-// general register, which the empty asm keeps the compiler from folding back
-// into a vector load.
+// Processors of this kind do two vector loads a cycle but three loads in
+// all, and a lookup takes one load a pixel at the least: the fourth goes
+// through a general register, which the empty asm keeps the compiler from
+// folding back into a vector load.
 QV_SCAN_WIDE_STEP __m128i QuadInserted(const uint32* table, uint64 indices, unsigned first) {
   __m128i quad = _mm_cvtsi32_si128(int(table[IndexAt(indices, first)]));
   quad = _mm_insert_epi32(quad, int(table[IndexAt(indices, first + 1)]), 1);
