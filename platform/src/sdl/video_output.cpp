@@ -291,12 +291,9 @@ void VideoOutput::PresentToSurface(uint64 frames) {
     const bool scaled = place.w != fScannedMode.width || place.h != fScannedMode.height;
     // Over the picture, in its coordinates, so that it scales with it.
     if (fShowFps) {
-      if (scaled) {
-        fOverlay.Draw(fPicture, SDL_Rect{0, 0, fPicture->w, fPicture->h}, frames,
-                      FpsOverlay::Clock::now());
-      } else {
-        fOverlay.Draw(surface, place, frames, FpsOverlay::Clock::now());
-      }
+      SDL_Surface* picture = scaled ? fPicture : surface;
+      const SDL_Rect at = scaled ? SDL_Rect{0, 0, fPicture->w, fPicture->h} : place;
+      fOverlay.Draw(picture, at, frames, FpsOverlay::Clock::now());
     }
     if (scaled) {
       SDL_Rect to = place;
