@@ -1,7 +1,7 @@
 // A back buffer as the drawing layer makes it: 640 x 480, all zero, so rows 0
 // and 479 are the black borders the effect never draws into.
-#ifndef BENCH_BENCH_FRAME_H
-#define BENCH_BENCH_FRAME_H
+#ifndef QUORVANE_BENCH_BENCH_FRAME_H
+#define QUORVANE_BENCH_BENCH_FRAME_H
 
 #include <SupportDefs.h>
 
@@ -32,4 +32,4 @@ inline FramePtr noisy_frame() {
   return frame;
 }
 
-#endif
+#endif  // QUORVANE_BENCH_BENCH_FRAME_H

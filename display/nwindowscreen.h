@@ -1,8 +1,8 @@
 // The drawing layer's full-screen window: holds the display, tells the layer
 // where its memory is, keeps the picture across a workspace switch, and feeds
 // the key table.
-#ifndef NWINDOWSCREEN_H
-#define NWINDOWSCREEN_H
+#ifndef QUORVANE_DISPLAY_NWINDOWSCREEN_H
+#define QUORVANE_DISPLAY_NWINDOWSCREEN_H
 
 #include <GraphicsCard.h>
 #include <OS.h>
@@ -32,4 +32,4 @@ class NWindowScreen : public BWindowScreen {
   graphics_card_hook card_sync;
 };
 
-#endif
+#endif  // QUORVANE_DISPLAY_NWINDOWSCREEN_H

@@ -1,7 +1,7 @@
 // The drawing layer: a full-screen palette display behind a few plain
 // functions, with an off-screen back buffer that is copied out once a frame.
-#ifndef ZNDRW_BE_H
-#define ZNDRW_BE_H
+#ifndef QUORVANE_DISPLAY_ZNDRW_BE_H
+#define QUORVANE_DISPLAY_ZNDRW_BE_H
 
 #include <SupportDefs.h>
 
@@ -46,4 +46,4 @@ int32 GetMouseRightClicked();
 void ResetMouseXY();
 void ShowMouse(int show);
 
-#endif
+#endif  // QUORVANE_DISPLAY_ZNDRW_BE_H

@@ -1,7 +1,7 @@
 // Helpers shared by the drawing layer and its window; not part of the
 // layer's interface.
-#ifndef ZNDRW_INTERNAL_H
-#define ZNDRW_INTERNAL_H
+#ifndef QUORVANE_DISPLAY_ZNDRW_INTERNAL_H
+#define QUORVANE_DISPLAY_ZNDRW_INTERNAL_H
 
 #include <SupportDefs.h>
 
@@ -19,4 +19,4 @@ bool zndrw_ModeFor(int32 width, int32 bpp, uint32* space);
 // is nothing left to run on.
 [[noreturn]] void zndrw_Fail(const char* text);
 
-#endif
+#endif  // QUORVANE_DISPLAY_ZNDRW_INTERNAL_H

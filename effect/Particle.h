@@ -1,6 +1,6 @@
 // One spark of a burst: a plain record that the spark list points to.
-#ifndef EFFECT_PARTICLE_H
-#define EFFECT_PARTICLE_H
+#ifndef QUORVANE_EFFECT_PARTICLE_H
+#define QUORVANE_EFFECT_PARTICLE_H
 
 #include <SupportDefs.h>
 
@@ -23,4 +23,4 @@ class Particle {
   int32 spare;
 };
 
-#endif
+#endif  // QUORVANE_EFFECT_PARTICLE_H

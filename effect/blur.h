@@ -1,7 +1,7 @@
 // The blur that runs over the whole frame once a frame and gives the effect
 // its trails: the only thing that ever darkens a pixel.
-#ifndef EFFECT_BLUR_H
-#define EFFECT_BLUR_H
+#ifndef QUORVANE_EFFECT_BLUR_H
+#define QUORVANE_EFFECT_BLUR_H
 
 #include <SupportDefs.h>
 
@@ -18,4 +18,4 @@ void blur_pass(uint8* frame);
 // faster form has to match bit for bit, and the baseline they are timed against.
 void blur_pass_reference(uint8* frame);
 
-#endif
+#endif  // QUORVANE_EFFECT_BLUR_H

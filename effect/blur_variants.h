@@ -1,7 +1,7 @@
 // The interchangeable forms behind blur_pass, exposed so that each one can be
 // checked against blur_pass_reference and timed on its own.
-#ifndef EFFECT_BLUR_VARIANTS_H
-#define EFFECT_BLUR_VARIANTS_H
+#ifndef QUORVANE_EFFECT_BLUR_VARIANTS_H
+#define QUORVANE_EFFECT_BLUR_VARIANTS_H
 
 #include <SupportDefs.h>
 
@@ -22,4 +22,4 @@ bool blur_avx2_supported();
 // Sixteen pixels at a time with AVX2. Call it only when blur_avx2_supported().
 void blur_pass_avx2(uint8* frame);
 
-#endif
+#endif  // QUORVANE_EFFECT_BLUR_VARIANTS_H

@@ -1,7 +1,7 @@
 // The run's notion of time: clock readings and the one deadline rule that
 // every timer of the effect shares.
-#ifndef EFFECT_CLOCK_H
-#define EFFECT_CLOCK_H
+#ifndef QUORVANE_EFFECT_CLOCK_H
+#define QUORVANE_EFFECT_CLOCK_H
 
 #include <OS.h>
 #include <SupportDefs.h>
@@ -15,4 +15,4 @@ inline bool deadline_passed(bigtime_t reading, bigtime_t start, bigtime_t length
   return reading > start + length;
 }
 
-#endif
+#endif  // QUORVANE_EFFECT_CLOCK_H

@@ -1,6 +1,6 @@
 // The frame-rate report at the end of a run.
-#ifndef EFFECT_FRAME_RATE_H
-#define EFFECT_FRAME_RATE_H
+#ifndef QUORVANE_EFFECT_FRAME_RATE_H
+#define QUORVANE_EFFECT_FRAME_RATE_H
 
 #include <OS.h>
 #include <SupportDefs.h>
@@ -9,4 +9,4 @@
 // one whole second, where there is nothing to divide by.
 int32 frame_rate(int32 frames, bigtime_t starttime, bigtime_t end);
 
-#endif
+#endif  // QUORVANE_EFFECT_FRAME_RATE_H

@@ -1,7 +1,7 @@
 // The Blur effect: one whole run on the calling thread, and the process-wide
 // settings and spark list that the module and the effect share.
-#ifndef MAIN3OLDFAST_H
-#define MAIN3OLDFAST_H
+#ifndef QUORVANE_EFFECT_MAIN3OLDFAST_H
+#define QUORVANE_EFFECT_MAIN3OLDFAST_H
 
 #include <SupportDefs.h>
 
@@ -23,4 +23,4 @@ extern int exit_blur_now;
 
 void DoBlur();
 
-#endif
+#endif  // QUORVANE_EFFECT_MAIN3OLDFAST_H

@@ -1,6 +1,6 @@
 // Where the two mask images live: a folder of the user's settings.
-#ifndef EFFECT_MASK_PATHS_H
-#define EFFECT_MASK_PATHS_H
+#ifndef QUORVANE_EFFECT_MASK_PATHS_H
+#define QUORVANE_EFFECT_MASK_PATHS_H
 
 #include <SupportDefs.h>
 
@@ -13,4 +13,4 @@ extern const char* const MASK2_FILE;      // "beos2.pcx", for mask2
 // left empty, which no open can succeed on, so the loader reports it.
 void mask_path(const char* file, char* path, int32 length);
 
-#endif
+#endif  // QUORVANE_EFFECT_MASK_PATHS_H

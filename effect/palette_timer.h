@@ -1,6 +1,6 @@
 // The 15-second palette switch: picks the next palette and starts a fade.
-#ifndef EFFECT_PALETTE_TIMER_H
-#define EFFECT_PALETTE_TIMER_H
+#ifndef QUORVANE_EFFECT_PALETTE_TIMER_H
+#define QUORVANE_EFFECT_PALETTE_TIMER_H
 
 #include "clock.h"
 #include "run_state.h"
@@ -10,4 +10,4 @@ constexpr int kFadeSteps = 10;
 
 void palette_timer(RunState& run, ClockReading clock);
 
-#endif
+#endif  // QUORVANE_EFFECT_PALETTE_TIMER_H

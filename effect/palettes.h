@@ -1,7 +1,7 @@
 // The four palettes of a run, generated from two tangent curves and a ramp,
 // and the cross-fade that leads the shown palette from one to the next.
-#ifndef EFFECT_PALETTES_H
-#define EFFECT_PALETTES_H
+#ifndef QUORVANE_EFFECT_PALETTES_H
+#define QUORVANE_EFFECT_PALETTES_H
 
 #include <SupportDefs.h>
 
@@ -19,4 +19,4 @@ void generate_palettes(float contrast, uint8* palettes);
 // The caller uploads curpal afterwards.
 void fade_palette(uint8* curpal, const uint8* src, const uint8* dst, int& fadecount);
 
-#endif
+#endif  // QUORVANE_EFFECT_PALETTES_H

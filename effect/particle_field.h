@@ -1,7 +1,7 @@
 // The field of white static particles: their first scatter, the six figures
 // that the scene scheduler holds them in, and the per-frame move and plot.
-#ifndef EFFECT_PARTICLE_FIELD_H
-#define EFFECT_PARTICLE_FIELD_H
+#ifndef QUORVANE_EFFECT_PARTICLE_FIELD_H
+#define QUORVANE_EFFECT_PARTICLE_FIELD_H
 
 #include <SupportDefs.h>
 
@@ -35,4 +35,4 @@ void field_Figure(const StaticField& field, int k, MaskImage mask1, MaskImage ma
 // Moves every particle one frame and plots it as a 2 x 2 block of index 255.
 void field_Move(const StaticField& field, uint8* frame);
 
-#endif
+#endif  // QUORVANE_EFFECT_PARTICLE_FIELD_H

@@ -1,7 +1,7 @@
 // Reads an 8-bit, 256-colour run-length-encoded PCX image into a buffer of
 // raw pixel bytes and puts the file's palette on the display.
-#ifndef EFFECT_PCX_LOADER_H
-#define EFFECT_PCX_LOADER_H
+#ifndef QUORVANE_EFFECT_PCX_LOADER_H
+#define QUORVANE_EFFECT_PCX_LOADER_H
 
 #include <SupportDefs.h>
 
@@ -19,4 +19,4 @@ void loadpcx(const char* path, uint8* dest, int32 count);
 // The same, with the palette handed to setpal instead of the display.
 void loadpcx_with(const char* path, uint8* dest, int32 count, pcx_palette_sink setpal);
 
-#endif
+#endif  // QUORVANE_EFFECT_PCX_LOADER_H

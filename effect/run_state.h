@@ -1,7 +1,7 @@
 // Everything one run of the effect owns. Built afresh by each run and touched
 // only by the effect thread.
-#ifndef EFFECT_RUN_STATE_H
-#define EFFECT_RUN_STATE_H
+#ifndef QUORVANE_EFFECT_RUN_STATE_H
+#define QUORVANE_EFFECT_RUN_STATE_H
 
 #include <OS.h>
 #include <SupportDefs.h>
@@ -43,4 +43,4 @@ struct RunState {
   bigtime_t starttime = 0;
 };
 
-#endif
+#endif  // QUORVANE_EFFECT_RUN_STATE_H

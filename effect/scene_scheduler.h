@@ -1,6 +1,6 @@
 // Alternates free flight and figures by wall-clock time.
-#ifndef EFFECT_SCENE_SCHEDULER_H
-#define EFFECT_SCENE_SCHEDULER_H
+#ifndef QUORVANE_EFFECT_SCENE_SCHEDULER_H
+#define QUORVANE_EFFECT_SCENE_SCHEDULER_H
 
 #include "clock.h"
 #include "run_state.h"
@@ -9,4 +9,4 @@
 // cost of exactly one rand() draw; otherwise draws nothing.
 void scene_scheduler(RunState& run, ClockReading clock);
 
-#endif
+#endif  // QUORVANE_EFFECT_SCENE_SCHEDULER_H

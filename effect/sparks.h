@@ -1,7 +1,7 @@
 // Bursts of white sparks that fly out from a random point and fall; the live
 // ones are the records in the process-wide list particles.
-#ifndef EFFECT_SPARKS_H
-#define EFFECT_SPARKS_H
+#ifndef QUORVANE_EFFECT_SPARKS_H
+#define QUORVANE_EFFECT_SPARKS_H
 
 // Adds 150 sparks at one random point of the screen.
 void sparks_Burst();
@@ -14,4 +14,4 @@ void sparks_Update();
 // module, so that sparks alive at that moment are not leaked.
 void sparks_DeleteAll();
 
-#endif
+#endif  // QUORVANE_EFFECT_SPARKS_H

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "bench_command.h"
-#include "config_command.h"
-#include "options.h"
-#include "record_command.h"
-#include "report.h"
-#include "run.h"
+#include "bench/command.h"
+#include "config/command.h"
+#include "run/options.h"
+#include "record/command.h"
+#include "common/report.h"
+#include "run/run.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Key state table: one flag per raw key code, set and cleared by the
 // full-screen window's key messages, polled by the effect.
-#ifndef ZNKBD_BE_H
-#define ZNKBD_BE_H
+#ifndef QUORVANE_KEYBOARD_ZNKBD_BE_H
+#define QUORVANE_KEYBOARD_ZNKBD_BE_H
 
 #include <SupportDefs.h>
 
@@ -56,4 +56,4 @@ int32 znkbd_Kbhit();
 void znkbd_Shutdown();
 void znkbHook(char key, char byte, bool down);
 
-#endif
+#endif  // QUORVANE_KEYBOARD_ZNKBD_BE_H

@@ -1,8 +1,8 @@
 // The configuration panel's two sliders, of the panel built most recently:
 // null until the first StartConfig, and never cleared, since the host's
 // view owns the sliders.
-#ifndef CONFIG_VIEW_H
-#define CONFIG_VIEW_H
+#ifndef QUORVANE_SAVER_CONFIGVIEW_H
+#define QUORVANE_SAVER_CONFIGVIEW_H
 
 #include <atomic>
 
@@ -13,4 +13,4 @@ class BSlider;
 extern std::atomic<BSlider*> slider1;  // Contrast, palpower in hundredths
 extern std::atomic<BSlider*> slider3;  // Number of static particles
 
-#endif
+#endif  // QUORVANE_SAVER_CONFIGVIEW_H

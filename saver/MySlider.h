@@ -1,7 +1,7 @@
 // The panel's slider: whichever of the two is moved, both settings are
 // rewritten from both sliders.
-#ifndef MY_SLIDER_H
-#define MY_SLIDER_H
+#ifndef QUORVANE_SAVER_MYSLIDER_H
+#define QUORVANE_SAVER_MYSLIDER_H
 
 #include <Slider.h>
 
@@ -14,4 +14,4 @@ class MySlider : public BSlider {
   status_t Invoke(BMessage* message = NULL) override;
 };
 
-#endif
+#endif  // QUORVANE_SAVER_MYSLIDER_H

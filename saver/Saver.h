@@ -1,7 +1,7 @@
 // The module object that the screen-saver host drives, and the effect
 // thread's entry point.
-#ifndef SAVER_H
-#define SAVER_H
+#ifndef QUORVANE_SAVER_SAVER_H
+#define QUORVANE_SAVER_SAVER_H
 
 #include <ScreenSaver.h>
 
@@ -20,4 +20,4 @@ class MinimalSaver : public BScreenSaver {
 
 int32 DoIt(void* data);
 
-#endif
+#endif  // QUORVANE_SAVER_SAVER_H

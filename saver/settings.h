@@ -1,6 +1,6 @@
 // Reading the two settings from the host's settings message.
-#ifndef SAVER_SETTINGS_H
-#define SAVER_SETTINGS_H
+#ifndef QUORVANE_SAVER_SETTINGS_H
+#define QUORVANE_SAVER_SETTINGS_H
 
 class BMessage;
 
@@ -8,4 +8,4 @@ class BMessage;
 // where a field is missing, of another type, or unusable.
 void LoadSettings(const BMessage* settings);
 
-#endif
+#endif  // QUORVANE_SAVER_SETTINGS_H

@@ -19,8 +19,8 @@
 // Numbers are whole numbers; coordinates count pixel corners, so a centre of
 // (128, 128) is the middle of the 256 x 256 picture. Shapes are drawn in
 // order and clipped at the picture's edges.
-#ifndef TOOLS_MASK_DESC_H
-#define TOOLS_MASK_DESC_H
+#ifndef QUORVANE_TOOLS_MASK_DESC_H
+#define QUORVANE_TOOLS_MASK_DESC_H
 
 #include <istream>
 #include <string>
@@ -34,4 +34,4 @@ bool draw_description(std::istream& in, MaskPicture& picture, std::string& error
 // The same for a description file; also reports a file that cannot be read.
 bool draw_description_file(const std::string& path, MaskPicture& picture, std::string& error);
 
-#endif
+#endif  // QUORVANE_TOOLS_MASK_DESC_H

@@ -1,7 +1,7 @@
 // A 256 x 256 picture of 8-bit colour indices with its colour table: what
 // the mask-image tool draws and writes.
-#ifndef TOOLS_MASK_PICTURE_H
-#define TOOLS_MASK_PICTURE_H
+#ifndef QUORVANE_TOOLS_MASK_PICTURE_H
+#define QUORVANE_TOOLS_MASK_PICTURE_H
 
 #include <array>
 #include <cstdint>
@@ -21,4 +21,4 @@ struct MaskPicture {
   void plot(int x, int y, uint8_t value);
 };
 
-#endif
+#endif  // QUORVANE_TOOLS_MASK_PICTURE_H

@@ -1,6 +1,6 @@
 // Writes a mask picture as an 8-bit, 256-colour, run-length-encoded PCX file.
-#ifndef TOOLS_PCX_WRITER_H
-#define TOOLS_PCX_WRITER_H
+#ifndef QUORVANE_TOOLS_PCX_WRITER_H
+#define QUORVANE_TOOLS_PCX_WRITER_H
 
 #include <cstdint>
 #include <string>
@@ -17,4 +17,4 @@ std::vector<uint8_t> encode_pcx(const MaskPicture& picture);
 // says why in error.
 bool write_file(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error);
 
-#endif
+#endif  // QUORVANE_TOOLS_PCX_WRITER_H

@@ -1,6 +1,6 @@
 // A small bold pixel font, just the letters the project's mask images spell.
-#ifndef TOOLS_PIXEL_FONT_H
-#define TOOLS_PIXEL_FONT_H
+#ifndef QUORVANE_TOOLS_PIXEL_FONT_H
+#define QUORVANE_TOOLS_PIXEL_FONT_H
 
 constexpr int GLYPH_WIDTH = 7;
 constexpr int GLYPH_HEIGHT = 10;  // cap height 9 rows, one more for Q's tail
@@ -14,4 +14,4 @@ struct Glyph {
 // The glyph of a letter, or nullptr when the font has none.
 const Glyph* find_glyph(char letter);
 
-#endif
+#endif  // QUORVANE_TOOLS_PIXEL_FONT_H

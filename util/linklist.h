@@ -1,6 +1,6 @@
 // A doubly linked list of untyped item pointers with one built-in cursor.
-#ifndef LINKLIST_H
-#define LINKLIST_H
+#ifndef QUORVANE_UTIL_LINKLIST_H
+#define QUORVANE_UTIL_LINKLIST_H
 
 struct ZNLINK {
   ZNLINK* prevlink;
@@ -35,4 +35,4 @@ class Linklist {
   int accessed;
 };
 
-#endif
+#endif  // QUORVANE_UTIL_LINKLIST_H

@@ -1,6 +1,6 @@
 // A small modal window with a text and up to three buttons.
-#ifndef _ALERT_H
-#define _ALERT_H
+#ifndef QUORVANE_PLATFORM_INCLUDE_ALERT_H
+#define QUORVANE_PLATFORM_INCLUDE_ALERT_H
 
 #include <Window.h>
 
@@ -51,4 +51,4 @@ class _EXPORT BAlert : public BWindow {
   alert_type fAlertType;
 };
 
-#endif
+#endif  // QUORVANE_PLATFORM_INCLUDE_ALERT_H

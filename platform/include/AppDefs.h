@@ -1,6 +1,6 @@
 // Message codes the system defines.
-#ifndef _APP_DEFS_H
-#define _APP_DEFS_H
+#ifndef QUORVANE_PLATFORM_INCLUDE_APPDEFS_H
+#define QUORVANE_PLATFORM_INCLUDE_APPDEFS_H
 
 #include <SupportDefs.h>
 
@@ -17,4 +17,4 @@ enum : uint32 {
   B_MOUSE_UP = _four_char_code('_', 'M', 'U', 'P'),
 };
 
-#endif
+#endif  // QUORVANE_PLATFORM_INCLUDE_APPDEFS_H

@@ -1,6 +1,6 @@
 // The application object: the process's main message loop.
-#ifndef _APPLICATION_H
-#define _APPLICATION_H
+#ifndef QUORVANE_PLATFORM_INCLUDE_APPLICATION_H
+#define QUORVANE_PLATFORM_INCLUDE_APPLICATION_H
 
 #include <Looper.h>
 
@@ -17,4 +17,4 @@ class _EXPORT BApplication : public BLooper {
 
 extern _EXPORT BApplication* be_app;
 
-#endif
+#endif  // QUORVANE_PLATFORM_INCLUDE_APPLICATION_H

@@ -1,10 +1,10 @@
 // The system's alert sound.
-#ifndef _BEEP_H
-#define _BEEP_H
+#ifndef QUORVANE_PLATFORM_INCLUDE_BEEP_H
+#define QUORVANE_PLATFORM_INCLUDE_BEEP_H
 
 #include <SupportDefs.h>
 
 // Starts the sound and returns at once.
 _EXPORT status_t beep();
 
-#endif
+#endif  // QUORVANE_PLATFORM_INCLUDE_BEEP_H

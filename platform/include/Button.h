@@ -1,7 +1,7 @@
 // A push button: invokes its message when clicked, or when Space or Enter
 // is pressed while it has the focus.
-#ifndef _BUTTON_H
-#define _BUTTON_H
+#ifndef QUORVANE_PLATFORM_INCLUDE_BUTTON_H
+#define QUORVANE_PLATFORM_INCLUDE_BUTTON_H
 
 #include <Control.h>
 
@@ -23,4 +23,4 @@ class _EXPORT BButton : public BControl {
   bool fTracking = false;
 };
 
-#endif
+#endif  // QUORVANE_PLATFORM_INCLUDE_BUTTON_H

@@ -1,7 +1,7 @@
 // A view that the user sets to a value, and that invokes its message when
 // the value changes.
-#ifndef _CONTROL_H
-#define _CONTROL_H
+#ifndef QUORVANE_PLATFORM_INCLUDE_CONTROL_H
+#define QUORVANE_PLATFORM_INCLUDE_CONTROL_H
 
 #include <Invoker.h>
 #include <View.h>
@@ -31,4 +31,4 @@ class _EXPORT BControl : public BView, public BInvoker {
   std::atomic<int32> fValue;
 };
 
-#endif
+#endif  // QUORVANE_PLATFORM_INCLUDE_CONTROL_H

@@ -1,6 +1,6 @@
 // Direct access to a window's part of the display.
-#ifndef _DIRECT_WINDOW_H
-#define _DIRECT_WINDOW_H
+#ifndef QUORVANE_PLATFORM_INCLUDE_DIRECTWINDOW_H
+#define QUORVANE_PLATFORM_INCLUDE_DIRECTWINDOW_H
 
 #include <SupportDefs.h>
 
@@ -11,4 +11,4 @@ typedef struct {
   uint32 bits_per_pixel;
 } direct_buffer_info;
 
-#endif
+#endif  // QUORVANE_PLATFORM_INCLUDE_DIRECTWINDOW_H

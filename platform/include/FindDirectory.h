@@ -1,6 +1,6 @@
 // Where the well-known folders of the system are.
-#ifndef _FIND_DIRECTORY_H
-#define _FIND_DIRECTORY_H
+#ifndef QUORVANE_PLATFORM_INCLUDE_FINDDIRECTORY_H
+#define QUORVANE_PLATFORM_INCLUDE_FINDDIRECTORY_H
 
 #include <SupportDefs.h>
 
@@ -13,4 +13,4 @@ typedef enum {
 _EXPORT status_t find_directory(directory_which which, dev_t volume, bool createIt,
                                 char* pathString, int32 length);
 
-#endif
+#endif  // QUORVANE_PLATFORM_INCLUDE_FINDDIRECTORY_H

@@ -1,6 +1,6 @@
 // What a display driver tells a full-screen window about itself.
-#ifndef _GRAPHICS_CARD_H
-#define _GRAPHICS_CARD_H
+#ifndef QUORVANE_PLATFORM_INCLUDE_GRAPHICSCARD_H
+#define QUORVANE_PLATFORM_INCLUDE_GRAPHICSCARD_H
 
 #include <SupportDefs.h>
 
@@ -18,4 +18,4 @@ typedef struct {
   int16 height;
 } graphics_card_info;
 
-#endif
+#endif  // QUORVANE_PLATFORM_INCLUDE_GRAPHICSCARD_H

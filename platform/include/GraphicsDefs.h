@@ -1,6 +1,6 @@
 // Colours and the display spaces of full-screen windows.
-#ifndef _GRAPHICS_DEFS_H
-#define _GRAPHICS_DEFS_H
+#ifndef QUORVANE_PLATFORM_INCLUDE_GRAPHICSDEFS_H
+#define QUORVANE_PLATFORM_INCLUDE_GRAPHICSDEFS_H
 
 #include <SupportDefs.h>
 
@@ -24,4 +24,4 @@ enum : uint32 {
   B_32_BIT_1024x768 = 0x00001000,
 };
 
-#endif
+#endif  // QUORVANE_PLATFORM_INCLUDE_GRAPHICSDEFS_H

@@ -1,6 +1,6 @@
 // Something that handles messages.
-#ifndef _HANDLER_H
-#define _HANDLER_H
+#ifndef QUORVANE_PLATFORM_INCLUDE_HANDLER_H
+#define QUORVANE_PLATFORM_INCLUDE_HANDLER_H
 
 #include <SupportDefs.h>
 
@@ -24,4 +24,4 @@ class _EXPORT BHandler {
   std::string fName;
 };
 
-#endif
+#endif  // QUORVANE_PLATFORM_INCLUDE_HANDLER_H

@@ -1,6 +1,6 @@
 // Key codes and other constants of the interface kit.
-#ifndef _INTERFACE_DEFS_H
-#define _INTERFACE_DEFS_H
+#ifndef QUORVANE_PLATFORM_INCLUDE_INTERFACEDEFS_H
+#define QUORVANE_PLATFORM_INCLUDE_INTERFACEDEFS_H
 
 #include <SupportDefs.h>
 
@@ -34,4 +34,4 @@ enum {
   B_OUTSIDE_VIEW = 3,
 };
 
-#endif
+#endif  // QUORVANE_PLATFORM_INCLUDE_INTERFACEDEFS_H

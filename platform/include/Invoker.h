@@ -1,6 +1,6 @@
 // Something that sends a message of its own to a target when invoked.
-#ifndef _INVOKER_H
-#define _INVOKER_H
+#ifndef QUORVANE_PLATFORM_INCLUDE_INVOKER_H
+#define QUORVANE_PLATFORM_INCLUDE_INVOKER_H
 
 #include <Message.h>
 #include <SupportDefs.h>
@@ -39,4 +39,4 @@ class _EXPORT BInvoker {
   BLooper* fTarget;
 };
 
-#endif
+#endif  // QUORVANE_PLATFORM_INCLUDE_INVOKER_H

@@ -1,6 +1,6 @@
 // A message loop with a queue, a lock, and a thread that runs it.
-#ifndef _LOOPER_H
-#define _LOOPER_H
+#ifndef QUORVANE_PLATFORM_INCLUDE_LOOPER_H
+#define QUORVANE_PLATFORM_INCLUDE_LOOPER_H
 
 #include <Handler.h>
 #include <Message.h>
@@ -46,4 +46,4 @@ class _EXPORT BLooper : public BHandler {
   std::unique_ptr<standin::LooperCore> fCore;
 };
 
-#endif
+#endif  // QUORVANE_PLATFORM_INCLUDE_LOOPER_H

@@ -1,6 +1,6 @@
 // A message: a command code and named, typed fields, each an array of values.
-#ifndef _MESSAGE_H
-#define _MESSAGE_H
+#ifndef QUORVANE_PLATFORM_INCLUDE_MESSAGE_H
+#define QUORVANE_PLATFORM_INCLUDE_MESSAGE_H
 
 #include <SupportDefs.h>
 
@@ -44,4 +44,4 @@ class _EXPORT BMessage {
   std::unique_ptr<Fields> fFields;
 };
 
-#endif
+#endif  // QUORVANE_PLATFORM_INCLUDE_MESSAGE_H

@@ -1,6 +1,6 @@
 // Kernel services: clock, sleep, threads and memory areas.
-#ifndef _OS_H
-#define _OS_H
+#ifndef QUORVANE_PLATFORM_INCLUDE_OS_H
+#define QUORVANE_PLATFORM_INCLUDE_OS_H
 
 #include <SupportDefs.h>
 
@@ -42,4 +42,4 @@ _EXPORT status_t delete_area(area_id area);
 
 }  // extern "C"
 
-#endif
+#endif  // QUORVANE_PLATFORM_INCLUDE_OS_H

@@ -1,6 +1,6 @@
 // A point with float coordinates.
-#ifndef _POINT_H
-#define _POINT_H
+#ifndef QUORVANE_PLATFORM_INCLUDE_POINT_H
+#define QUORVANE_PLATFORM_INCLUDE_POINT_H
 
 #include <SupportDefs.h>
 
@@ -13,4 +13,4 @@ class _EXPORT BPoint {
   BPoint(float px, float py) : x(px), y(py) {}
 };
 
-#endif
+#endif  // QUORVANE_PLATFORM_INCLUDE_POINT_H

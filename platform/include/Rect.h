@@ -1,6 +1,6 @@
 // A rectangle with float coordinates; right and bottom are inclusive edges.
-#ifndef _RECT_H
-#define _RECT_H
+#ifndef QUORVANE_PLATFORM_INCLUDE_RECT_H
+#define QUORVANE_PLATFORM_INCLUDE_RECT_H
 
 #include <SupportDefs.h>
 
@@ -19,4 +19,4 @@ class _EXPORT BRect {
   float Height() const { return bottom - top; }
 };
 
-#endif
+#endif  // QUORVANE_PLATFORM_INCLUDE_RECT_H

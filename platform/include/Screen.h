@@ -1,6 +1,6 @@
 // The screen a window is on.
-#ifndef _SCREEN_H
-#define _SCREEN_H
+#ifndef QUORVANE_PLATFORM_INCLUDE_SCREEN_H
+#define QUORVANE_PLATFORM_INCLUDE_SCREEN_H
 
 #include <SupportDefs.h>
 
@@ -15,4 +15,4 @@ class _EXPORT BScreen {
   status_t WaitForRetrace(bigtime_t timeout);
 };
 
-#endif
+#endif  // QUORVANE_PLATFORM_INCLUDE_SCREEN_H

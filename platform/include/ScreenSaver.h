@@ -1,6 +1,6 @@
 // The base class of screen-saver modules, and the factory a module exports.
-#ifndef _SCREEN_SAVER_H
-#define _SCREEN_SAVER_H
+#ifndef QUORVANE_PLATFORM_INCLUDE_SCREENSAVER_H
+#define QUORVANE_PLATFORM_INCLUDE_SCREENSAVER_H
 
 #include <DirectWindow.h>
 #include <OS.h>
@@ -32,4 +32,4 @@ class _EXPORT BScreenSaver {
 // Defined by the module: makes its saver from the stored settings.
 extern "C" _EXPORT BScreenSaver* instantiate_screen_saver(BMessage* message, image_id image);
 
-#endif
+#endif  // QUORVANE_PLATFORM_INCLUDE_SCREENSAVER_H

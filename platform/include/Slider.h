@@ -1,8 +1,8 @@
 // A control that sets a whole number in a range by moving a thumb along a
 // bar: dragged, clicked on the bar, or moved with the arrow keys while it
 // has the focus. Every change of value invokes it.
-#ifndef _SLIDER_H
-#define _SLIDER_H
+#ifndef QUORVANE_PLATFORM_INCLUDE_SLIDER_H
+#define QUORVANE_PLATFORM_INCLUDE_SLIDER_H
 
 #include <Control.h>
 #include <GraphicsDefs.h>
@@ -90,4 +90,4 @@ class _EXPORT BSlider : public BControl {
   float fGrabOffset = 0;
 };
 
-#endif
+#endif  // QUORVANE_PLATFORM_INCLUDE_SLIDER_H

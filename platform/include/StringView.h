@@ -1,6 +1,6 @@
 // A view that shows one line of text.
-#ifndef _STRING_VIEW_H
-#define _STRING_VIEW_H
+#ifndef QUORVANE_PLATFORM_INCLUDE_STRINGVIEW_H
+#define QUORVANE_PLATFORM_INCLUDE_STRINGVIEW_H
 
 #include <View.h>
 
@@ -23,4 +23,4 @@ class _EXPORT BStringView : public BView {
   std::string fText;
 };
 
-#endif
+#endif  // QUORVANE_PLATFORM_INCLUDE_STRINGVIEW_H

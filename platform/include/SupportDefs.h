@@ -1,6 +1,6 @@
 // Basic types, status codes and helpers shared by every kit.
-#ifndef _SUPPORT_DEFS_H
-#define _SUPPORT_DEFS_H
+#ifndef QUORVANE_PLATFORM_INCLUDE_SUPPORTDEFS_H
+#define QUORVANE_PLATFORM_INCLUDE_SUPPORTDEFS_H
 
 #include <stddef.h>
 #include <stdint.h>
@@ -46,4 +46,4 @@ enum {
 
 extern _EXPORT const char* B_EMPTY_STRING;
 
-#endif
+#endif  // QUORVANE_PLATFORM_INCLUDE_SUPPORTDEFS_H

@@ -1,6 +1,6 @@
 // Type codes of message fields, four-character constants.
-#ifndef _TYPE_CONSTANTS_H
-#define _TYPE_CONSTANTS_H
+#ifndef QUORVANE_PLATFORM_INCLUDE_TYPECONSTANTS_H
+#define QUORVANE_PLATFORM_INCLUDE_TYPECONSTANTS_H
 
 #include <SupportDefs.h>
 
@@ -11,4 +11,4 @@ enum : uint32 {
   B_INT32_TYPE = _four_char_code('L', 'O', 'N', 'G'),
 };
 
-#endif
+#endif  // QUORVANE_PLATFORM_INCLUDE_TYPECONSTANTS_H

@@ -1,6 +1,6 @@
 // A view: a rectangle in a window, in a tree of views that own their children.
-#ifndef _VIEW_H
-#define _VIEW_H
+#ifndef QUORVANE_PLATFORM_INCLUDE_VIEW_H
+#define QUORVANE_PLATFORM_INCLUDE_VIEW_H
 
 #include <GraphicsDefs.h>
 #include <Handler.h>
@@ -104,4 +104,4 @@ class _EXPORT BView : public BHandler {
   rgb_color fViewColor;
 };
 
-#endif
+#endif  // QUORVANE_PLATFORM_INCLUDE_VIEW_H

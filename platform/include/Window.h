@@ -1,6 +1,6 @@
 // A window: a looper with a frame, a title and a tree of views.
-#ifndef _WINDOW_H
-#define _WINDOW_H
+#ifndef QUORVANE_PLATFORM_INCLUDE_WINDOW_H
+#define QUORVANE_PLATFORM_INCLUDE_WINDOW_H
 
 #include <Looper.h>
 #include <Rect.h>
@@ -15,7 +15,7 @@ class BView;
 class BWindow;
 
 namespace standin {
-class WindowViews;
+class ViewDrawing;
 void DrawViews(BWindow* window);
 }
 
@@ -52,7 +52,7 @@ class _EXPORT BWindow : public BLooper {
 
  private:
   friend class BView;
-  friend class standin::WindowViews;
+  friend class standin::ViewDrawing;
   friend void standin::DrawViews(BWindow* window);
 
   BRect fFrame;
@@ -60,7 +60,7 @@ class _EXPORT BWindow : public BLooper {
   std::atomic<bool> fHidden;
   std::vector<BView*> fChildren;
   // Set for the windows whose views are drawn (standin::DrawViews).
-  std::unique_ptr<standin::WindowViews> fViews;
+  std::unique_ptr<standin::ViewDrawing> fViews;
 };
 
-#endif
+#endif  // QUORVANE_PLATFORM_INCLUDE_WINDOW_H

@@ -1,6 +1,6 @@
 // A full-screen window with direct access to the display memory.
-#ifndef _WINDOW_SCREEN_H
-#define _WINDOW_SCREEN_H
+#ifndef QUORVANE_PLATFORM_INCLUDE_WINDOWSCREEN_H
+#define QUORVANE_PLATFORM_INCLUDE_WINDOWSCREEN_H
 
 #include <GraphicsCard.h>
 #include <GraphicsDefs.h>
@@ -40,4 +40,4 @@ class _EXPORT BWindowScreen : public BWindow {
   std::unique_ptr<standin::WindowScreenCore> fScreen;
 };
 
-#endif
+#endif  // QUORVANE_PLATFORM_INCLUDE_WINDOWSCREEN_H

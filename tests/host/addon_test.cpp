@@ -1,4 +1,4 @@
-#include "addon.h"
+#include "common/addon.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 #include <Message.h>
 
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace quorvane {
 namespace {

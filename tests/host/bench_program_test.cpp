@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "run_program.h"
-#include "temp_folder.h"
+#include "support/run_program.h"
+#include "support/temp_folder.h"
 
 namespace {
 

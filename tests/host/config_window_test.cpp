@@ -14,8 +14,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/desktop_session.h"
-#include "temp_folder.h"
+#include "support/desktop_session.h"
+#include "support/temp_folder.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/desktop_session.h"
-#include "run_program.h"
-#include "temp_folder.h"
+#include "support/desktop_session.h"
+#include "support/run_program.h"
+#include "support/temp_folder.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "options.h"
-#include "record_options.h"
-#include "run_program.h"
-#include "temp_folder.h"
+#include "run/options.h"
+#include "record/options.h"
+#include "support/run_program.h"
+#include "support/temp_folder.h"
 
 namespace {
 

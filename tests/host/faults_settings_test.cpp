@@ -26,10 +26,10 @@
 
 #include <Message.h>
 
-#include "run_program.h"
-#include "settings_file.h"
-#include "settings_format.h"
-#include "temp_folder.h"
+#include "support/run_program.h"
+#include "common/settings_file.h"
+#include "common/settings_format.h"
+#include "support/temp_folder.h"
 
 namespace quorvane {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "platform/desktop_session.h"
-#include "run_program.h"
+#include "support/desktop_session.h"
+#include "support/run_program.h"
 
 namespace {
 

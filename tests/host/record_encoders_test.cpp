@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "record_encoder.h"
+#include "record/encoder.h"
 #include "record_image_reader.h"
-#include "record_options.h"
+#include "record/options.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The command line of `quorvane record`.
-#include "record_options.h"
+#include "record/options.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The recording's output file: complete under its name, or not there at all.
-#include "record_output.h"
+#include "record/output.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace {
 

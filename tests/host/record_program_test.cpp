@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "record_image_reader.h"
-#include "run_program.h"
-#include "temp_folder.h"
+#include "support/run_program.h"
+#include "support/temp_folder.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "settings_file.h"
+#include "common/settings_file.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <string>
 
-#include "atomic_file.h"
-#include "temp_folder.h"
+#include "common/atomic_file.h"
+#include "support/temp_folder.h"
 
 namespace quorvane {
 namespace {

@@ -1,4 +1,4 @@
-#include "settings_format.h"
+#include "common/settings_format.h"
 
 #include <gtest/gtest.h>
 

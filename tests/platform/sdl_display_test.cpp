@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "desktop_session.h"
+#include "support/desktop_session.h"
 #include "test_util.h"
 
 #ifdef QUORVANE_WITH_SDL

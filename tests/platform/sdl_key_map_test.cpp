@@ -9,7 +9,7 @@
 #include <SDL2/SDL_keycode.h>
 #include <SDL2/SDL_scancode.h>
 
-#include "../../platform/src/sdl/key_map.h"
+#include "sdl/key_map.h"
 
 namespace {
 

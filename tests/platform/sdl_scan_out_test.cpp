@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "../../platform/src/sdl/scan_out.h"
+#include "sdl/scan_out.h"
 
 namespace {
 

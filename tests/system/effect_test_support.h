@@ -1,6 +1,6 @@
 // Helpers shared by the effect's and the module's suites.
-#ifndef TESTS_SYSTEM_EFFECT_TEST_SUPPORT_H
-#define TESTS_SYSTEM_EFFECT_TEST_SUPPORT_H
+#ifndef QUORVANE_TESTS_SYSTEM_EFFECT_TEST_SUPPORT_H
+#define QUORVANE_TESTS_SYSTEM_EFFECT_TEST_SUPPORT_H
 
 #include <gtest/gtest.h>
 
@@ -41,4 +41,4 @@ class ScopedConfigHome {
 constexpr int kEscapeKey = 1;
 constexpr char kEscapeByte = 0x1b;
 
-#endif
+#endif  // QUORVANE_TESTS_SYSTEM_EFFECT_TEST_SUPPORT_H

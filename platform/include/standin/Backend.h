@@ -1,7 +1,7 @@
 // The stand-in's own controls for the host: which display backend serves the
 // platform's windows. Not a header of the platform; the system never includes it.
-#ifndef STANDIN_BACKEND_H
-#define STANDIN_BACKEND_H
+#ifndef QUORVANE_PLATFORM_INCLUDE_STANDIN_BACKEND_H
+#define QUORVANE_PLATFORM_INCLUDE_STANDIN_BACKEND_H
 
 #include <SupportDefs.h>
 
@@ -53,4 +53,4 @@ void PressKeyAtRetrace(int64 retraces, int32 key, int8 byte);
 
 }  // namespace standin
 
-#endif
+#endif  // QUORVANE_PLATFORM_INCLUDE_STANDIN_BACKEND_H

@@ -2,8 +2,8 @@
 // can read a simulated clock that moves only when it is told to, so that a
 // run sees the same times on every machine. snooze() always sleeps for real.
 // Not a header of the platform; the system never includes it.
-#ifndef STANDIN_CLOCK_H
-#define STANDIN_CLOCK_H
+#ifndef QUORVANE_PLATFORM_INCLUDE_STANDIN_CLOCK_H
+#define QUORVANE_PLATFORM_INCLUDE_STANDIN_CLOCK_H
 
 #include <SupportDefs.h>
 
@@ -20,4 +20,4 @@ bool SimulatedClockInUse();
 
 }  // namespace standin
 
-#endif
+#endif  // QUORVANE_PLATFORM_INCLUDE_STANDIN_CLOCK_H

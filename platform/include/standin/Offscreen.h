@@ -1,8 +1,8 @@
 // The stand-in's controls of the offscreen backend, for the host and the tests:
 // look at the in-memory display, take it away and give it back, and type keys.
 // Not a header of the platform; the system never includes it.
-#ifndef STANDIN_OFFSCREEN_H
-#define STANDIN_OFFSCREEN_H
+#ifndef QUORVANE_PLATFORM_INCLUDE_STANDIN_OFFSCREEN_H
+#define QUORVANE_PLATFORM_INCLUDE_STANDIN_OFFSCREEN_H
 
 #include <GraphicsDefs.h>
 #include <Message.h>
@@ -87,4 +87,4 @@ void SendToWindow(BWindow* window, const BMessage& message);
 
 }  // namespace standin::offscreen
 
-#endif
+#endif  // QUORVANE_PLATFORM_INCLUDE_STANDIN_OFFSCREEN_H

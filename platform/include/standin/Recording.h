@@ -3,8 +3,8 @@
 // it was flipped, and moves the simulated clock (Clock.h) on by one frame
 // period at every retrace wait. Not a header of the platform; the system
 // never includes it.
-#ifndef STANDIN_RECORDING_H
-#define STANDIN_RECORDING_H
+#ifndef QUORVANE_PLATFORM_INCLUDE_STANDIN_RECORDING_H
+#define QUORVANE_PLATFORM_INCLUDE_STANDIN_RECORDING_H
 
 #include <GraphicsDefs.h>
 #include <SupportDefs.h>
@@ -42,4 +42,4 @@ int64 StopRecording();
 
 }  // namespace standin::offscreen
 
-#endif
+#endif  // QUORVANE_PLATFORM_INCLUDE_STANDIN_RECORDING_H

@@ -1,7 +1,7 @@
 // The stand-in's own view of the threads made with spawn_thread, for the host
 // (which waits for a saver's threads before it exits) and for the tests.
-#ifndef STANDIN_THREADS_H
-#define STANDIN_THREADS_H
+#ifndef QUORVANE_PLATFORM_INCLUDE_STANDIN_THREADS_H
+#define QUORVANE_PLATFORM_INCLUDE_STANDIN_THREADS_H
 
 #include <SupportDefs.h>
 #include <OS.h>
@@ -28,4 +28,4 @@ void WaitForSpawnedThreads();
 
 }  // namespace standin
 
-#endif
+#endif  // QUORVANE_PLATFORM_INCLUDE_STANDIN_THREADS_H

@@ -1,8 +1,8 @@
 // The stand-in's control for windows that show views of their own, such as
 // a preferences window. Not a header of the platform; the system never
 // includes it.
-#ifndef STANDIN_VIEW_WINDOWS_H
-#define STANDIN_VIEW_WINDOWS_H
+#ifndef QUORVANE_PLATFORM_INCLUDE_STANDIN_VIEWWINDOWS_H
+#define QUORVANE_PLATFORM_INCLUDE_STANDIN_VIEWWINDOWS_H
 
 class BWindow;
 
@@ -18,4 +18,4 @@ void DrawViews(BWindow* window);
 
 }  // namespace standin
 
-#endif
+#endif  // QUORVANE_PLATFORM_INCLUDE_STANDIN_VIEWWINDOWS_H

@@ -1,4 +1,4 @@
-#include "frame_capture.h"
+#include "offscreen/frame_capture.h"
 
 #include <standin/Clock.h>
 

@@ -1,7 +1,7 @@
 // What the offscreen display does for a recording at each retrace wait and
 // before a window screen gives the display back.
-#ifndef STANDIN_OFFSCREEN_FRAME_CAPTURE_H
-#define STANDIN_OFFSCREEN_FRAME_CAPTURE_H
+#ifndef QUORVANE_PLATFORM_SRC_OFFSCREEN_FRAME_CAPTURE_H
+#define QUORVANE_PLATFORM_SRC_OFFSCREEN_FRAME_CAPTURE_H
 
 #include <standin/Recording.h>
 
@@ -10,8 +10,8 @@
 #include <mutex>
 #include <vector>
 
-#include "../backend.h"
-#include "../screen_stack.h"
+#include "backend/backend.h"
+#include "backend/screen_stack.h"
 
 namespace standin::offscreen {
 
@@ -54,4 +54,4 @@ FrameCapture& Capture();
 
 }  // namespace standin::offscreen
 
-#endif
+#endif  // QUORVANE_PLATFORM_SRC_OFFSCREEN_FRAME_CAPTURE_H

@@ -1,4 +1,4 @@
-#include "alert_tone.h"
+#include "sdl/alert_tone.h"
 
 #include <SDL.h>
 

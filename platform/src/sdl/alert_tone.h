@@ -1,7 +1,7 @@
 // The platform's alert sound: a short tone through SDL's audio. Used on the
 // backend's thread only.
-#ifndef STANDIN_SDL_ALERT_TONE_H
-#define STANDIN_SDL_ALERT_TONE_H
+#ifndef QUORVANE_PLATFORM_SRC_SDL_ALERT_TONE_H
+#define QUORVANE_PLATFORM_SRC_SDL_ALERT_TONE_H
 
 #include <SupportDefs.h>
 
@@ -32,4 +32,4 @@ class AlertTone {
 
 }  // namespace standin::sdl
 
-#endif
+#endif  // QUORVANE_PLATFORM_SRC_SDL_ALERT_TONE_H

@@ -1,4 +1,4 @@
-#include "foreign_window.h"
+#include "sdl/foreign_window.h"
 
 #include <atomic>
 #include <cstdio>

@@ -2,8 +2,8 @@
 // its hacks (or the root window): found and checked before SDL takes it,
 // and watched while it is drawn into, since its owner may destroy it at any
 // moment. X11 only; used on the display's thread.
-#ifndef STANDIN_SDL_FOREIGN_WINDOW_H
-#define STANDIN_SDL_FOREIGN_WINDOW_H
+#ifndef QUORVANE_PLATFORM_SRC_SDL_FOREIGN_WINDOW_H
+#define QUORVANE_PLATFORM_SRC_SDL_FOREIGN_WINDOW_H
 
 #include <SupportDefs.h>
 
@@ -30,4 +30,4 @@ bool TakeForeignWindowLoss();
 
 }  // namespace standin::sdl
 
-#endif
+#endif  // QUORVANE_PLATFORM_SRC_SDL_FOREIGN_WINDOW_H

@@ -1,4 +1,4 @@
-#include "fps_overlay.h"
+#include "sdl/fps_overlay.h"
 
 #include <sys/resource.h>
 

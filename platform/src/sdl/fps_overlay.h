@@ -2,8 +2,8 @@
 // in small pixel-font text in the lower left corner of the shown picture,
 // drawn over the scan-out (with the renderer, or into the surface the
 // picture is scanned out to), so that the display memory never holds it. Used on the display's thread.
-#ifndef STANDIN_SDL_FPS_OVERLAY_H
-#define STANDIN_SDL_FPS_OVERLAY_H
+#ifndef QUORVANE_PLATFORM_SRC_SDL_FPS_OVERLAY_H
+#define QUORVANE_PLATFORM_SRC_SDL_FPS_OVERLAY_H
 
 #include <SDL.h>
 
@@ -45,4 +45,4 @@ class FpsOverlay {
 
 }  // namespace standin::sdl
 
-#endif
+#endif  // QUORVANE_PLATFORM_SRC_SDL_FPS_OVERLAY_H

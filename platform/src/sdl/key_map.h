@@ -2,8 +2,8 @@
 // PC key map, and the character byte of the keys that type one. A pure
 // function, kept free of SDL's headers: the numbers are SDL's own values of
 // SDL_Scancode, SDL_Keycode and SDL_Keymod.
-#ifndef STANDIN_SDL_KEY_MAP_H
-#define STANDIN_SDL_KEY_MAP_H
+#ifndef QUORVANE_PLATFORM_SRC_SDL_KEY_MAP_H
+#define QUORVANE_PLATFORM_SRC_SDL_KEY_MAP_H
 
 #include <SupportDefs.h>
 
@@ -23,4 +23,4 @@ PlatformKey PlatformKeyFor(int32 scancode, int32 keycode, uint16 modifiers, bool
 
 }  // namespace standin::sdl
 
-#endif
+#endif  // QUORVANE_PLATFORM_SRC_SDL_KEY_MAP_H

@@ -1,4 +1,4 @@
-#include "message_box.h"
+#include "sdl/message_box.h"
 
 #include <InterfaceDefs.h>
 

@@ -1,10 +1,10 @@
 // BAlert on the desktop: SDL's modal message box.
-#ifndef STANDIN_SDL_MESSAGE_BOX_H
-#define STANDIN_SDL_MESSAGE_BOX_H
+#ifndef QUORVANE_PLATFORM_SRC_SDL_MESSAGE_BOX_H
+#define QUORVANE_PLATFORM_SRC_SDL_MESSAGE_BOX_H
 
 #include <SDL.h>
 
-#include "../backend.h"
+#include "backend/backend.h"
 
 namespace standin::sdl {
 
@@ -16,4 +16,4 @@ int32 RunMessageBox(const AlertRequest& request, SDL_Window* parent);
 
 }  // namespace standin::sdl
 
-#endif
+#endif  // QUORVANE_PLATFORM_SRC_SDL_MESSAGE_BOX_H

@@ -1,4 +1,4 @@
-#include "retrace_clock.h"
+#include "sdl/retrace_clock.h"
 
 #include <chrono>
 

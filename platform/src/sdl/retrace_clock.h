@@ -1,7 +1,7 @@
 // The display's retraces as the backend's thread ticks them, and the waits
 // of the threads that pace their frames by them.
-#ifndef STANDIN_SDL_RETRACE_CLOCK_H
-#define STANDIN_SDL_RETRACE_CLOCK_H
+#ifndef QUORVANE_PLATFORM_SRC_SDL_RETRACE_CLOCK_H
+#define QUORVANE_PLATFORM_SRC_SDL_RETRACE_CLOCK_H
 
 #include <OS.h>
 #include <SupportDefs.h>
@@ -31,4 +31,4 @@ class RetraceClock {
 
 }  // namespace standin::sdl
 
-#endif
+#endif  // QUORVANE_PLATFORM_SRC_SDL_RETRACE_CLOCK_H

@@ -1,4 +1,4 @@
-#include "scan_out.h"
+#include "sdl/scan_out.h"
 
 #include <bit>
 #include <cstdint>

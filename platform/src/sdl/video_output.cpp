@@ -1,9 +1,9 @@
-#include "video_output.h"
+#include "sdl/video_output.h"
 
 #include <algorithm>
 
-#include "foreign_window.h"
-#include "scan_out.h"
+#include "sdl/foreign_window.h"
+#include "sdl/scan_out.h"
 
 namespace standin::sdl {
 

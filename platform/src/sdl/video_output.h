@@ -2,8 +2,8 @@
 // every platform window, full screen on the desktop's own mode (or an
 // ordinary resizable window, or a window of another program's), black
 // around the scaled display. Used on the backend's thread only.
-#ifndef STANDIN_SDL_VIDEO_OUTPUT_H
-#define STANDIN_SDL_VIDEO_OUTPUT_H
+#ifndef QUORVANE_PLATFORM_SRC_SDL_VIDEO_OUTPUT_H
+#define QUORVANE_PLATFORM_SRC_SDL_VIDEO_OUTPUT_H
 
 #include <SDL.h>
 
@@ -11,8 +11,8 @@
 
 #include <string>
 
-#include "../screen_stack.h"
-#include "fps_overlay.h"
+#include "backend/screen_stack.h"
+#include "sdl/fps_overlay.h"
 
 namespace standin::sdl {
 
@@ -86,4 +86,4 @@ class VideoOutput {
 
 }  // namespace standin::sdl
 
-#endif
+#endif  // QUORVANE_PLATFORM_SRC_SDL_VIDEO_OUTPUT_H

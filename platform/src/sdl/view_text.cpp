@@ -1,4 +1,4 @@
-#include "view_text.h"
+#include "sdl/view_text.h"
 
 #include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>

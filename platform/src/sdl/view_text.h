@@ -1,12 +1,12 @@
 // The desktop's own sans-serif font, as fontconfig names it, drawn with
 // SDL2_ttf: the face of the views' text on the desktop display.
-#ifndef STANDIN_SDL_VIEW_TEXT_H
-#define STANDIN_SDL_VIEW_TEXT_H
+#ifndef QUORVANE_PLATFORM_SRC_SDL_VIEW_TEXT_H
+#define QUORVANE_PLATFORM_SRC_SDL_VIEW_TEXT_H
 
 #include <mutex>
 #include <string>
 
-#include "../text_face.h"
+#include "interface/text_face.h"
 
 typedef struct _TTF_Font TTF_Font;
 
@@ -45,4 +45,4 @@ const TextFace& DesktopFace();
 
 }  // namespace standin::sdl
 
-#endif
+#endif  // QUORVANE_PLATFORM_SRC_SDL_VIEW_TEXT_H

@@ -1,12 +1,12 @@
-#include "view_windows.h"
+#include "sdl/view_windows.h"
 
 #include <AppDefs.h>
 #include <InterfaceDefs.h>
 
 #include <algorithm>
 
-#include "../key_message.h"
-#include "key_map.h"
+#include "backend/key_message.h"
+#include "sdl/key_map.h"
 
 namespace standin::sdl {
 

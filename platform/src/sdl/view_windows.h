@@ -2,14 +2,14 @@
 // SDL window each, of the window's size, that shows the latest picture and
 // hands the pointer, the keys and the close box to its window. Used on the
 // desktop display's thread only.
-#ifndef STANDIN_SDL_VIEW_WINDOWS_H
-#define STANDIN_SDL_VIEW_WINDOWS_H
+#ifndef QUORVANE_PLATFORM_SRC_SDL_VIEW_WINDOWS_H
+#define QUORVANE_PLATFORM_SRC_SDL_VIEW_WINDOWS_H
 
 #include <SDL.h>
 
 #include <vector>
 
-#include "../backend.h"
+#include "backend/backend.h"
 
 namespace standin::sdl {
 
@@ -48,4 +48,4 @@ class ViewWindows {
 
 }  // namespace standin::sdl
 
-#endif
+#endif  // QUORVANE_PLATFORM_SRC_SDL_VIEW_WINDOWS_H

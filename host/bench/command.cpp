@@ -1,0 +1,96 @@
+#include "bench/command.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "bench/options.h"
+#include "bench/run.h"
+#include "common/report.h"
+
+namespace quorvane {
+
+namespace {
+
+// While it lives, the saver's own lines (its banner, credit and frame rate)
+// go to standard error, so that standard output carries the figures alone.
+class SaverLinesToStandardError {
+ public:
+  SaverLinesToStandardError() {
+    std::fflush(stdout);
+    saved_ = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
+    if (saved_ >= 0 && dup2(STDERR_FILENO, STDOUT_FILENO) < 0) {
+      close(saved_);
+      saved_ = -1;
+    }
+  }
+  ~SaverLinesToStandardError() {
+    std::fflush(stdout);
+    if (saved_ < 0) return;
+    dup2(saved_, STDOUT_FILENO);
+    close(saved_);
+  }
+  SaverLinesToStandardError(const SaverLinesToStandardError&) = delete;
+  SaverLinesToStandardError& operator=(const SaverLinesToStandardError&) = delete;
+
+ private:
+  int saved_ = -1;
+};
+
+// One line rewritten in place while the runs go on, on a terminal only.
+BenchProgress ProgressOnTerminal() {
+  if (isatty(STDERR_FILENO) != 1) return nullptr;
+  return [](int run, double rate) {
+    char line[96];
+    std::snprintf(line, sizeof line, "\rquorvane: run %d of %d: %.1f frames per second\033[K%s",
+                  run, kBenchRuns, rate, run == kBenchRuns ? "\n" : "");
+    std::fputs(line, stderr);
+    std::fflush(stderr);
+  };
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const size_t middle = values.size() / 2;
+  return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+}  // namespace
+
+int RunBenchCommand(const std::vector<std::string>& args) {
+  const BenchCommand command = ParseBenchArguments(args);
+  switch (command.action) {
+    case BenchAction::kHelp:
+      std::fputs(BenchUsageText().c_str(), stdout);
+      return 0;
+    case BenchAction::kUsageError:
+      Say(command.error + "; see 'quorvane bench --help'");
+      return 2;
+    case BenchAction::kBench:
+      break;
+  }
+  const BenchOptions& options = command.options;
+  std::vector<double> rates;
+  int status;
+  {
+    SaverLinesToStandardError redirect;
+    status = RunBench(options, ProgressOnTerminal(), &rates);
+  }
+  if (status != 0) return status;
+  const double rate = Median(rates);
+  if (rate <= 0) {
+    Say("the effect showed no frame in a timed run");
+    return 1;
+  }
+  std::printf("%d particles, median of %d runs of %g s each\n", options.particles, kBenchRuns,
+              options.seconds);
+  std::printf("frames per second: %.1f\n", rate);
+  std::printf("microseconds per frame: %.1f\n", 1e6 / rate);
+  return 0;
+}
+
+}  // namespace quorvane

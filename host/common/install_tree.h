@@ -1,0 +1,17 @@
+// Where the program's own files lie: the program sits in <prefix>/bin, its
+// add-on in <prefix>/lib/quorvane and its data in <prefix>/share/quorvane,
+// in the build tree and in an install alike.
+#ifndef QUORVANE_HOST_COMMON_INSTALL_TREE_H
+#define QUORVANE_HOST_COMMON_INSTALL_TREE_H
+
+#include <string>
+
+namespace quorvane {
+
+// The prefix of the running program; empty if its own path cannot be found,
+// with *error saying why.
+std::string ProgramPrefix(std::string* error);
+
+}  // namespace quorvane
+
+#endif  // QUORVANE_HOST_COMMON_INSTALL_TREE_H

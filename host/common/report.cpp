@@ -1,0 +1,17 @@
+#include "common/report.h"
+
+#include <cstdio>
+#include <string>
+
+namespace quorvane {
+
+void Say(std::string_view line) {
+  // One write per message, so lines from different threads never interleave.
+  std::string text = "quorvane: ";
+  text.append(line);
+  text.push_back('\n');
+  std::fwrite(text.data(), 1, text.size(), stderr);
+  std::fflush(stderr);
+}
+
+}  // namespace quorvane

@@ -1,0 +1,15 @@
+// Everything the host itself has to say goes to standard error, one line per
+// message, so that standard output carries only the saver's own lines.
+#ifndef QUORVANE_HOST_COMMON_REPORT_H
+#define QUORVANE_HOST_COMMON_REPORT_H
+
+#include <string_view>
+
+namespace quorvane {
+
+// Writes "quorvane: <line>\n" to standard error.
+void Say(std::string_view line);
+
+}  // namespace quorvane
+
+#endif  // QUORVANE_HOST_COMMON_REPORT_H

@@ -1,0 +1,95 @@
+#include "common/settings_file.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+
+#include <FindDirectory.h>
+
+#include "common/atomic_file.h"
+#include "common/settings_format.h"
+
+namespace quorvane {
+
+namespace {
+
+constexpr const char* kFolderName = "Quorvane";
+constexpr const char* kFileName = "Blur.settings";
+constexpr const char* kDamagedSuffix = ".damaged";
+
+std::string FolderOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
+
+// Moves the damaged file out of the way and finishes the user's line.
+LoadResult SetAside(const std::string& path, const std::string& what) {
+  LoadResult result;
+  std::string movedTo;
+  std::string error;
+  if (MoveAside(path, kDamagedSuffix, &movedTo, &error)) {
+    result.fileThere = false;
+    result.problem = what + "; moved it to " + movedTo + " and using the default settings";
+  } else {
+    result.fileThere = true;
+    result.problem = what + "; using the default settings (" + error + ")";
+  }
+  return result;
+}
+
+}  // namespace
+
+std::string SettingsFilePath(std::string* error) {
+  char folder[PATH_MAX];
+  status_t status = find_directory(B_USER_SETTINGS_DIRECTORY, -1, true, folder, sizeof folder);
+  if (status != B_OK) {
+    *error = "cannot find the user settings folder (status " + std::to_string(status) + ")";
+    return {};
+  }
+  return std::string(folder) + "/" + kFolderName + "/" + kFileName;
+}
+
+LoadResult LoadSettingsFile(const std::string& path, BMessage* into) {
+  std::string text;
+  std::string error;
+  struct stat info;
+  // stat, not lstat: a settings file kept as a link into a dotfiles folder is
+  // still the user's file.
+  if (stat(path.c_str(), &info) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return LoadResult{};
+    return LoadResult{true, "cannot look at the settings file " + path + ": " +
+                                std::strerror(errno) + "; using the default settings"};
+  }
+  if (!S_ISREG(info.st_mode)) {
+    return SetAside(path, "the settings file " + path + " is not a regular file");
+  }
+  if (!ReadWholeFile(path, &text, &error)) {
+    return SetAside(path, "unreadable settings file: " + error);
+  }
+  // A trial parse first, so that a file damaged halfway leaves nothing of it
+  // in the saver's settings.
+  SettingsDamage damage;
+  BMessage trial;
+  if (!ParseSettingsText(text, &trial, &damage)) {
+    return SetAside(path,
+                    "damaged settings file " + path + ", line " + std::to_string(damage.line) +
+                        ": " + damage.reason);
+  }
+  ParseSettingsText(text, into, &damage);
+  return LoadResult{true, {}};
+}
+
+bool SaveSettingsFile(const std::string& path, const BMessage& settings, std::string* error) {
+  std::string text;
+  if (!FormatSettingsText(settings, &text, error)) return false;
+  const std::string folder = FolderOf(path);
+  if (mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) {
+    *error = "cannot create the folder " + folder + ": " + std::strerror(errno);
+    return false;
+  }
+  return WriteFileAtomically(path, text, error);
+}
+
+}  // namespace quorvane

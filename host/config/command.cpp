@@ -1,0 +1,129 @@
+#include "config/command.h"
+
+#include <cstdio>
+
+#include "common/saver_settings.h"
+#include "config/window_run.h"
+#include "common/report.h"
+#include "common/settings_file.h"
+
+namespace quorvane {
+
+namespace {
+
+constexpr std::string_view kSet = "--set";
+
+// The stored settings, or false with the reason said.
+bool LoadStored(std::string* path, BMessage* stored) {
+  std::string error;
+  *path = SettingsFilePath(&error);
+  if (path->empty()) {
+    Say(error);
+    return false;
+  }
+  const LoadResult result = LoadSettingsFile(*path, stored);
+  if (!result.problem.empty()) Say(result.problem);
+  return true;
+}
+
+int RunOnTheCommandLine(const ConfigRequest& request) {
+  std::string path;
+  BMessage stored;
+  if (!LoadStored(&path, &stored)) return 1;
+  if (request.reset) stored = BMessage();
+  SaverSettings settings = SettingsFrom(stored);
+  // Every value is checked before anything is written, so one bad value
+  // leaves the file as it was.
+  for (const std::string& assignment : request.assignments) {
+    std::string error;
+    if (!ApplySetting(assignment, &settings, &error)) {
+      Say(error);
+      return 2;
+    }
+  }
+  if (request.reset || !request.assignments.empty()) {
+    std::string error;
+    if (!SaveSettingsFile(path, WithSettings(stored, settings), &error)) {
+      Say("cannot save the settings: " + error);
+      return 1;
+    }
+  }
+  if (request.show) std::fputs(ShowSettings(settings).c_str(), stdout);
+  return 0;
+}
+
+}  // namespace
+
+ConfigRequest ParseConfigCommand(const std::vector<std::string>& args) {
+  ConfigRequest request;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--help" || arg == "-h") {
+      request.help = true;
+    } else if (arg == "--show") {
+      request.show = true;
+    } else if (arg == "--reset") {
+      request.reset = true;
+    } else if (arg == kSet) {
+      if (i + 1 >= args.size()) {
+        request.error = "option --set needs a value, such as --set num_p=400";
+        return request;
+      }
+      request.assignments.push_back(args[++i]);
+    } else if (arg.rfind(std::string(kSet) + "=", 0) == 0) {
+      request.assignments.push_back(arg.substr(kSet.size() + 1));
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      request.error = "unknown option '" + arg + "' for config";
+      return request;
+    } else {
+      request.error = "unexpected argument '" + arg + "' for config";
+      return request;
+    }
+  }
+  return request;
+}
+
+std::string ConfigUsageText() {
+  return
+      "Usage: quorvane config\n"
+      "       quorvane config [--reset] [--set NAME=VALUE]... [--show]\n"
+      "\n"
+      "Without options, opens the saver's preferences window on the desktop:\n"
+      "move the sliders, press Test to run the saver with them, and close the\n"
+      "window (or press Escape) to keep them for the next run.\n"
+      "\n"
+      "The same settings from the command line, for scripts and for machines\n"
+      "without a desktop:\n"
+      "  --show             print the settings, one NAME=VALUE a line\n"
+      "  --set NAME=VALUE   change one setting (may be given more than once):\n"
+      "                       palpower  the contrast, 1.00 to 5.00 in hundredths\n"
+      "                       num_p     the number of static particles, 0 to 1000\n"
+      "  --reset            go back to the defaults (palpower=1, num_p=250) first\n"
+      "  -h, --help         show this text and exit\n"
+      "\n"
+      "A value out of range or not a number is refused and nothing is written.\n"
+      "The settings file is $XDG_CONFIG_HOME/Quorvane/Blur.settings\n"
+      "(~/.config/Quorvane/Blur.settings when XDG_CONFIG_HOME is unset).\n"
+      "\n"
+      "Exit status:\n"
+      "  0  done\n"
+      "  1  the settings could not be saved, or the window could not open\n"
+      "  2  a wrong command line or value, or the saver add-on could not be loaded\n";
+}
+
+int RunConfigCommand(const std::vector<std::string>& args) {
+  const ConfigRequest request = ParseConfigCommand(args);
+  if (!request.error.empty()) {
+    Say(request.error);
+    std::fputs("Try 'quorvane config --help'.\n", stderr);
+    return 2;
+  }
+  if (request.help) {
+    std::fputs(ConfigUsageText().c_str(), stdout);
+    return 0;
+  }
+  if (request.WantsWindow()) return RunConfigWindow();
+  return RunOnTheCommandLine(request);
+}
+
+}  // namespace quorvane

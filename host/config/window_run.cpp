@@ -1,0 +1,88 @@
+#include "config/window_run.h"
+
+#include <atomic>
+#include <memory>
+#include <string>
+
+#include <Application.h>
+#include <standin/Backend.h>
+#include <standin/ViewWindows.h>
+
+#include "common/addon.h"
+#include "config/window.h"
+#include "common/report.h"
+#include "common/settings_file.h"
+
+namespace quorvane {
+
+namespace {
+
+constexpr const char* kSignature = "application/x-vnd.Quorvane-preferences";
+
+struct DisplayCloser {
+  DisplayCloser() = default;
+  DisplayCloser(const DisplayCloser&) = delete;
+  DisplayCloser& operator=(const DisplayCloser&) = delete;
+  ~DisplayCloser() { standin::CloseBackend(); }
+};
+
+}  // namespace
+
+int RunConfigWindow() {
+  std::string why;
+  if (!standin::UseBackend(standin::BackendKind::kSdl, standin::DesktopOptions(), &why)) {
+    if (why.empty()) why = "no desktop display answers";
+    Say("no desktop display for the preferences window (" + why +
+        "); use 'quorvane config --show' to see the settings and 'quorvane config --set "
+        "palpower=2.5 --set num_p=400' to change them");
+    return 1;
+  }
+  DisplayCloser closer;
+  BApplication application(kSignature);
+
+  SettingsStore store;
+  std::string error;
+  store.path = SettingsFilePath(&error);
+  if (store.path.empty()) {
+    Say(error + "; the settings cannot be kept");
+    return 1;
+  }
+  const LoadResult loaded = LoadSettingsFile(store.path, &store.stored);
+  if (!loaded.problem.empty()) Say(loaded.problem);
+
+  const std::string addonPath = DefaultAddonPath(&error);
+  std::unique_ptr<SaverAddon> addon;
+  if (!addonPath.empty()) addon = SaverAddon::Load(addonPath, &error);
+  if (!addon) {
+    Say(error);
+    return 2;
+  }
+  BMessage settings(store.stored);
+  std::unique_ptr<BScreenSaver> saver = addon->Instantiate(&settings);
+  if (!saver || saver->InitCheck() != B_OK) {
+    Say("the saver add-on " + addonPath + " made no working saver");
+    return 1;
+  }
+
+  std::atomic<bool> gone{false};
+  std::atomic<int> status{0};
+  auto* window = new ConfigWindow(saver.get(), std::move(store), gone, status);
+  standin::DrawViews(window);
+  window->Lock();
+  // The host offers the preview first; a saver that refuses it is only
+  // seen through Test.
+  const bool previewTaken = saver->StartSaver(window->ConfigView(), true) == B_OK;
+  if (previewTaken) saver->StopSaver();
+  window->SetPreviewTaken(previewTaken);
+  saver->StartConfig(window->ConfigView());
+  window->Unlock();
+  window->Show();
+
+  application.Run();
+  // The panel's views run the add-on's code; it stays loaded until they
+  // have gone.
+  gone.wait(false);
+  return status.load();
+}
+
+}  // namespace quorvane

@@ -1,0 +1,173 @@
+#include "record/run.h"
+
+#include <AppDefs.h>
+#include <Application.h>
+#include <InterfaceDefs.h>
+#include <Message.h>
+#include <OS.h>
+#include <signal.h>
+#include <standin/Backend.h>
+#include <standin/Clock.h>
+#include <standin/Offscreen.h>
+#include <standin/Recording.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "common/addon.h"
+#include "common/host_window.h"
+#include "common/mask_images.h"
+#include "record/encoder.h"
+#include "record/frame_writer.h"
+#include "record/output.h"
+#include "record/progress.h"
+#include "common/stored_settings.h"
+#include "common/report.h"
+#include "common/saver_driver.h"
+
+namespace quorvane {
+
+namespace {
+
+constexpr const char* kSignature = "application/x-vnd.Quorvane-host";
+constexpr int32 kEscapeKey = 1;  // the platform's raw key code of Escape
+
+// A full disk or a reader that went away must come back as a failed write
+// that can be told, not as a signal that ends the process mid-file.
+void TurnWriteSignalsIntoErrors() {
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGPIPE, &ignore, nullptr);
+  sigaction(SIGXFSZ, &ignore, nullptr);
+}
+
+std::unique_ptr<OutputFile> OpenOutput(const RecordOptions& options, std::string* error) {
+  if (options.out == "-") return OutputFile::TakeStandardOutput(error);
+  return OutputFile::Create(options.out, error);
+}
+
+void EndRunNow() { standin::offscreen::SendKey(B_KEY_DOWN, kEscapeKey, B_ESCAPE); }
+
+// The saver ends the process itself on some failures (a mask image without
+// its palette, with exit(1); a display it cannot use, with exit(0)). By then
+// the output file's own exit handler has removed the unfinished file; the
+// user must still hear of it, and a status of 0 would claim a recording.
+std::atomic<bool> gUnderway{false};
+
+void EndAnUnfinishedRecording() {
+  if (!gUnderway.load()) return;
+  Say("the saver ended the process during the recording; nothing was written");
+  std::fflush(nullptr);
+  _exit(1);
+}
+
+// Before the output file is made, so that this handler runs after its own.
+void WatchForAnEarlyExit() {
+  static const bool registered = std::atexit(EndAnUnfinishedRecording) == 0;
+  (void)registered;
+}
+
+// The saver from the add-on, made from the recording's settings and ready to
+// start; null with the exit status in *status when there is none.
+std::unique_ptr<BScreenSaver> MakeSaver(const RecordOptions& options,
+                                        std::unique_ptr<SaverAddon>* addon, int* status) {
+  *addon = LoadInstalledAddon();
+  if (!*addon) {
+    *status = 2;
+    return nullptr;
+  }
+  BMessage settings = RecordingSettings(options.palpower, options.particles);
+  *status = 1;
+  return (*addon)->MakeSaver(&settings);
+}
+
+// Runs the saver as the host would until its effect has ended, with every
+// frame it shows going to the writer. Answers how many frames were handed
+// over, or -1 when the saver did not run to its end.
+int64 RunRecorded(std::unique_ptr<BScreenSaver>& saver, const RecordOptions& options,
+                  FrameWriter& writer, OutputFile& out) {
+  // Read before the switch, so that the default start is the real clock's.
+  const bigtime_t start = options.clockStart ? *options.clockStart : system_time();
+  standin::UseSimulatedClock(start);
+  standin::offscreen::StartRecording(
+      FramePeriod(options.fps),
+      [&writer](const standin::offscreen::RecordedFrame& frame) { writer.Take(frame); });
+  // Escape lands during the last frame's display wait: exactly N frames.
+  standin::offscreen::PressKeyAtRetrace(options.frames - 1, kEscapeKey, B_ESCAPE);
+
+  gUnderway.store(true);
+  DriveState state;
+  auto* window = new HostWindow(BRect(100, 100, 739, 579), state.windowGone);
+  window->Show();
+  std::thread runner([&] { DriveSaver(saver, window, state); });
+  be_app->Run();
+
+  if (state.outcome.load() == DriveOutcome::kRunning) {
+    // The effect's thread may still be running on the add-on's code and
+    // globals, so nothing may be torn down by a normal exit.
+    Say("the saver asked the application to quit before its run ended");
+    gUnderway.store(false);
+    out.Discard();
+    std::fflush(nullptr);
+    _exit(1);
+  }
+  runner.join();
+  gUnderway.store(false);
+  const int64 handed = standin::offscreen::StopRecording();
+  standin::UseRealClock();
+  return state.outcome.load() == DriveOutcome::kFinished ? handed : -1;
+}
+
+}  // namespace
+
+int RecordEffect(const RecordOptions& options) {
+  TurnWriteSignalsIntoErrors();
+  WatchForAnEarlyExit();
+  std::string error;
+  // Before the add-on is loaded: it prints its banner then, and with --out -
+  // that line must already go to standard error.
+  std::unique_ptr<OutputFile> out = OpenOutput(options, &error);
+  if (!out) {
+    Say(error);
+    return 1;
+  }
+  std::unique_ptr<FrameEncoder> encoder = MakeEncoder(options, *out);
+
+  standin::UseBackend(standin::BackendKind::kOffscreen);
+  BApplication application(kSignature);
+  std::unique_ptr<SaverAddon> addon;
+  int status = 0;
+  std::unique_ptr<BScreenSaver> saver = MakeSaver(options, &addon, &status);
+  if (!saver) return status;
+  ProvideShippedMaskImages();
+
+  ProgressLine progress(options.frames, WantProgress(options.quiet));
+  FrameWriter writer(*encoder, progress, options.frames, EndRunNow);
+  const int64 handed = RunRecorded(saver, options, writer, *out);
+  if (handed < 0) return 1;  // the driver has said why
+  if (writer.Failed()) {
+    Say(writer.Error());
+    return 1;
+  }
+  if (handed != options.frames) {
+    Say("the saver showed " + std::to_string(handed) + " of the " + std::to_string(options.frames) +
+        " frames; nothing was written");
+    return 1;
+  }
+  if (!encoder->Finish()) {
+    Say(encoder->Error());
+    return 1;
+  }
+  if (!out->Commit(&error)) {
+    Say(error);
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace quorvane

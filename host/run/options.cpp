@@ -1,0 +1,227 @@
+#include "run/options.h"
+
+#include <charconv>
+
+#include "common/numbers.h"
+
+namespace quorvane {
+
+namespace {
+
+Command UsageError(std::string message) {
+  Command command;
+  command.action = Action::kUsageError;
+  command.error = std::move(message);
+  return command;
+}
+
+// The options that take a value, as "--name VALUE" or "--name=VALUE".
+constexpr std::string_view kValueOptions[] = {"--frames", "--window-id", "--palpower",
+                                              "--particles"};
+
+bool TakesValue(std::string_view name) {
+  for (std::string_view option : kValueOptions) {
+    if (option == name) return true;
+  }
+  return false;
+}
+
+// Reads one option's value into the options; an error message otherwise.
+std::optional<std::string> ReadValue(const std::string& name, const std::string& value,
+                                     Options* options) {
+  std::string error;
+  if (name == "--frames") {
+    options->frames = ParseFrameCount(value);
+    if (!options->frames) {
+      return "invalid frame count '" + value +
+             "' for --frames: give a whole number from 1 to 2000000000";
+    }
+  } else if (name == "--window-id") {
+    options->windowId = ParseWindowId(value);
+    if (!options->windowId) {
+      return "invalid window id '" + value +
+             "' for --window-id: give an X11 window id such as 0x2a00007 or 44040199";
+    }
+  } else if (name == "--palpower") {
+    options->palpower = ReadPalpower(value, &error);
+    if (!options->palpower) return error;
+  } else if (name == "--particles") {
+    options->particles = ReadParticles(value, &error);
+    if (!options->particles) return error;
+  }
+  return std::nullopt;
+}
+
+// Options that ask for different displays at once.
+std::optional<std::string> Conflict(const Options& options) {
+  if (options.root && options.windowId) return std::string("give --root or --window-id, not both");
+  const char* into = options.root ? "--root" : options.windowId ? "--window-id" : nullptr;
+  if (into != nullptr && options.window) {
+    return std::string(into) + " draws into a window of another program and cannot go with --window";
+  }
+  if (into != nullptr && options.offscreen) {
+    return std::string(into) + " draws into a window on the desktop and cannot go with --offscreen";
+  }
+  if (options.offscreen && options.window) {
+    return std::string("--window opens a window on the desktop and cannot go with --offscreen");
+  }
+  if (options.offscreen && options.fps) {
+    return std::string("--fps shows on the desktop display and cannot go with --offscreen");
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<int32_t> ParseFrameCount(std::string_view text) {
+  // from_chars takes no sign, spaces or prefixes, which is what a count wants;
+  // a leading '-' makes it fail, so negatives are refused here too.
+  int64_t value = 0;
+  const char* end = text.data() + text.size();
+  auto [stop, status] = std::from_chars(text.data(), end, value, 10);
+  if (text.empty() || status != std::errc() || stop != end) return std::nullopt;
+  if (value < 1 || value > kMaxFrames) return std::nullopt;
+  return static_cast<int32_t>(value);
+}
+
+std::optional<uint32_t> ParseWindowId(std::string_view text) {
+  int base = 10;
+  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+    text.remove_prefix(2);
+    base = 16;
+  }
+  // from_chars would take a '-' for base 10 and nothing else around the
+  // digits, so a sign is the only thing to refuse by hand.
+  if (text.empty() || text[0] == '-') return std::nullopt;
+  uint64_t value = 0;
+  const char* end = text.data() + text.size();
+  auto [stop, status] = std::from_chars(text.data(), end, value, base);
+  if (status != std::errc() || stop != end || value == 0 || value > UINT32_MAX) {
+    return std::nullopt;
+  }
+  return static_cast<uint32_t>(value);
+}
+
+Command ParseCommandLine(const std::vector<std::string>& args) {
+  Command command;
+  bool sawCommandWord = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    const std::string name = arg.substr(0, arg.find('='));
+    if (arg == "--help" || arg == "-h") {
+      command.action = Action::kHelp;
+    } else if (arg == "--version") {
+      if (command.action != Action::kHelp) command.action = Action::kVersion;
+    } else if (arg == "--offscreen") {
+      command.options.offscreen = true;
+    } else if (arg == "--window") {
+      command.options.window = true;
+    } else if (arg == "--unpaced") {
+      command.options.unpaced = true;
+    } else if (arg == "--root") {
+      command.options.root = true;
+    } else if (arg == "--fps") {
+      command.options.fps = true;
+    } else if (TakesValue(name)) {
+      std::string value;
+      if (name.size() < arg.size()) {
+        value = arg.substr(name.size() + 1);
+      } else if (i + 1 < args.size()) {
+        value = args[++i];
+      } else {
+        return UsageError("option " + name + " needs a value");
+      }
+      if (auto problem = ReadValue(name, value, &command.options)) return UsageError(*problem);
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      return UsageError("unknown option '" + arg + "'");
+    } else if (arg == "run" && !sawCommandWord) {
+      sawCommandWord = true;
+    } else {
+      return UsageError("unexpected argument '" + arg + "'");
+    }
+  }
+  if (command.action == Action::kRun) {
+    if (auto problem = Conflict(command.options)) return UsageError(*problem);
+  }
+  return command;
+}
+
+std::string UsageText() {
+  return
+      "Usage: quorvane [run] [options]\n"
+      "       quorvane record --out FILE [options]   (see quorvane record --help)\n"
+      "       quorvane config [--show | --set NAME=VALUE | --reset]\n"
+      "       quorvane bench [--seconds S] [--particles N]\n"
+      "       quorvane --help | --version\n"
+      "\n"
+      "Runs the Blur screen saver: a field of glowing particles and sparks,\n"
+      "blurred into trails, until Escape is pressed.\n"
+      "\n"
+      "Commands:\n"
+      "  run            run the saver (the default)\n"
+      "  record         record the effect on simulated time to a GIF, a PNG or\n"
+      "                 raw frames, the same bytes every time\n"
+      "  config         the saver's settings: a preferences window with its\n"
+      "                 panel, or --show, --set NAME=VALUE and --reset on the\n"
+      "                 command line (see quorvane config --help)\n"
+      "  bench          time the whole effect unpaced on the offscreen display:\n"
+      "                 frames per second and microseconds per frame\n"
+      "\n"
+      "On a desktop (X11 or Wayland) the saver fills the screen and draws one\n"
+      "frame per refresh of the monitor. Where there is no desktop it says so\n"
+      "and runs on the offscreen display, an in-memory screen.\n"
+      "\n"
+      "Options of run:\n"
+      "  --window       show it in an ordinary resizable window instead\n"
+      "  --unpaced      draw frames back to back instead of one per refresh\n"
+      "                 (to measure the raw frame rate)\n"
+      "  --offscreen    run on the offscreen display even where there is a desktop;\n"
+      "                 there the run ends after 5 seconds\n"
+      "  --frames N     render exactly N frames (1 to 2000000000), then stop as if\n"
+      "                 Escape was pressed\n"
+      "  --palpower X   the contrast for this run only, 1.00 to 5.00\n"
+      "  --particles N  the number of particles for this run only, 0 to 1000\n"
+      "                 (the settings file is left as it is)\n"
+      "  --fps          show the frame rate and the processor load in a corner\n"
+      "  --root         draw into the root window, or into the window that\n"
+      "                 XSCREENSAVER_WINDOW names, as an XScreenSaver hack\n"
+      "  --window-id ID draw into the X11 window ID (decimal or 0x hexadecimal)\n"
+      "  -h, --help     show this text and exit\n"
+      "  --version      show the version and exit\n"
+      "\n"
+      "As an XScreenSaver hack: XScreenSaver sets XSCREENSAVER_WINDOW to the\n"
+      "window it gives the hack, and the saver draws into it, scaled with its\n"
+      "aspect kept. Add this line to the \"programs:\" of ~/.xscreensaver:\n"
+      "    quorvane --root\n"
+      "or install quorvane.xml into /usr/share/xscreensaver/config with\n"
+      "quorvane on PATH. SIGTERM and SIGINT (Control-C) end a run as Escape\n"
+      "does, with the saver's lines and exit status 0; a second SIGINT while\n"
+      "the run ends stops the process at once with status 130 (a second\n"
+      "SIGTERM with 143).\n"
+      "\n"
+      "Settings are kept in $XDG_CONFIG_HOME/Quorvane/Blur.settings\n"
+      "(~/.config/Quorvane/Blur.settings when XDG_CONFIG_HOME is unset), one\n"
+      "field a line: \"name type value\", type float, int32 or int8; lines\n"
+      "starting with '#' are comments. The first run writes the defaults there.\n"
+      "A damaged file is moved aside to Blur.settings.damaged and the defaults\n"
+      "are used.\n"
+      "\n"
+      "Three of the figures draw from two 256 x 256 8-bit PCX pictures,\n"
+      "$XDG_CONFIG_HOME/QuorvaneBitmaps/beos.pcx and beos2.pcx. The shipped\n"
+      "pictures are put there when a file is missing, and a file that is there\n"
+      "is never replaced: put pictures of your own there (index 0 is the\n"
+      "background, any other index a set pixel).\n"
+      "\n"
+      "The saver's own lines go to standard output; quorvane's messages go to\n"
+      "standard error. The manual page quorvane(1) tells more.\n"
+      "\n"
+      "Exit status:\n"
+      "  0  the run ended normally, by Escape, SIGTERM or SIGINT (or --help,\n"
+      "     --version)\n"
+      "  1  the saver could not start or asked to quit, or the X server failed\n"
+      "  2  a wrong command line, a window to draw into that is not there, or\n"
+      "     the saver add-on could not be loaded\n"
+      "  130, 143  ended hard by a second SIGINT or SIGTERM\n";
+}
+
+}  // namespace quorvane

@@ -1,0 +1,57 @@
+// The command line of quorvane: what to do and with which options.
+#ifndef QUORVANE_HOST_RUN_OPTIONS_H
+#define QUORVANE_HOST_RUN_OPTIONS_H
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quorvane {
+
+inline constexpr int32_t kMaxFrames = 2'000'000'000;
+
+struct Options {
+  // The in-memory display even where there is a desktop to show on.
+  bool offscreen = false;
+  // On the desktop: an ordinary window instead of the whole screen.
+  bool window = false;
+  // Frames back to back instead of one per refresh of the monitor.
+  bool unpaced = false;
+  // Render exactly this many frames and stop; without it the run is timed.
+  std::optional<int32_t> frames;
+  // As an XScreenSaver hack: into the root window (or the window that
+  // XSCREENSAVER_WINDOW names), or into the X11 window with this id.
+  bool root = false;
+  std::optional<uint32_t> windowId;
+  // The frame rate and processor load in a corner of the shown picture.
+  bool fps = false;
+  // The two settings for this run only, in place of the stored ones.
+  std::optional<float> palpower;
+  std::optional<int32_t> particles;
+};
+
+enum class Action { kRun, kHelp, kVersion, kUsageError };
+
+struct Command {
+  Action action = Action::kRun;
+  Options options;
+  std::string error;  // for kUsageError: what was wrong, without a prefix
+};
+
+// args are the words after the program name.
+Command ParseCommandLine(const std::vector<std::string>& args);
+
+// A whole decimal number from 1 to kMaxFrames, nothing around it.
+std::optional<int32_t> ParseFrameCount(std::string_view text);
+
+// An X11 window id as XScreenSaver and xwininfo write it: decimal, or
+// hexadecimal after 0x; never 0, at most 32 bits.
+std::optional<uint32_t> ParseWindowId(std::string_view text);
+
+std::string UsageText();
+
+}  // namespace quorvane
+
+#endif  // QUORVANE_HOST_RUN_OPTIONS_H

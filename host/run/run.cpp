@@ -1,0 +1,212 @@
+#include "run/run.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include <Application.h>
+#include <InterfaceDefs.h>
+#include <Message.h>
+#include <standin/Backend.h>
+
+#include "common/addon.h"
+#include "common/escape_timer.h"
+#include "common/host_window.h"
+#include "common/mask_images.h"
+#include "common/stored_settings.h"
+#include "common/report.h"
+#include "common/saver_driver.h"
+#include "common/settings_file.h"
+#include "common/signal_escape.h"
+
+namespace quorvane {
+
+namespace {
+
+constexpr const char* kSignature = "application/x-vnd.Quorvane-host";
+constexpr int32 kEscapeKey = 1;
+constexpr std::chrono::seconds kTimedRunLength{5};
+
+// The saver's effect thread may still be running on the add-on's code and
+// globals, so neither may be torn down by a normal exit.
+[[noreturn]] void EndProcessNow(int status) {
+  std::fflush(stdout);
+  std::fflush(stderr);
+  _exit(status);
+}
+
+// Settings from disk; a run with a fresh file also leaves the saver's
+// defaults there for the user to edit.
+struct StoredSettings {
+  std::string path;  // empty when the settings folder is unknown
+  BMessage message;
+  bool fileThere = false;
+};
+
+void LoadStoredSettings(StoredSettings* settings) {
+  std::string error;
+  settings->path = SettingsFilePath(&error);
+  if (settings->path.empty()) {
+    Say(error + "; using the default settings");
+    return;
+  }
+  LoadResult result = LoadSettingsFile(settings->path, &settings->message);
+  if (!result.problem.empty()) Say(result.problem);
+  settings->fileThere = result.fileThere;
+}
+
+void SaveFirstSettings(const StoredSettings& settings, const BScreenSaver& saver) {
+  if (settings.path.empty() || settings.fileThere) return;
+  BMessage state;
+  saver.SaveState(&state);
+  std::string error;
+  if (SaveSettingsFile(settings.path, state, &error)) {
+    Say("created the settings file " + settings.path);
+  } else {
+    Say("cannot save the settings: " + error);
+  }
+}
+
+// Where the run is shown: on the desktop when there is one and the user did
+// not ask for the offscreen display; inside another program's window when
+// the run is a hack.
+struct DisplayChoice {
+  bool desktop = false;
+  std::string whyNot;  // when the user wanted the desktop and there is none
+  std::string failed;  // when the window to draw into cannot be used
+};
+
+// The window a hack draws into: the one named on the command line, else the
+// one XScreenSaver names, else the root window with --root. An ordinary
+// window or the offscreen display, asked for by name, go before the
+// environment.
+std::optional<std::string> ChooseHackWindow(const Options& options,
+                                            standin::DesktopOptions* desktop) {
+  if (options.windowId) {
+    desktop->foreignWindow = *options.windowId;
+    return std::nullopt;
+  }
+  const char* given = std::getenv("XSCREENSAVER_WINDOW");
+  if (given != nullptr && given[0] != '\0' && !options.window && !options.offscreen) {
+    std::optional<uint32_t> id = ParseWindowId(given);
+    if (!id) {
+      return "invalid window id '" + std::string(given) +
+             "' in XSCREENSAVER_WINDOW: give an X11 window id such as 0x2a00007";
+    }
+    desktop->foreignWindow = *id;
+    return std::nullopt;
+  }
+  desktop->rootWindow = options.root;
+  return std::nullopt;
+}
+
+DisplayChoice ChooseDisplay(const Options& options) {
+  DisplayChoice choice;
+  standin::DesktopOptions desktop;
+  if (auto problem = ChooseHackWindow(options, &desktop)) {
+    choice.failed = *problem;
+    return choice;
+  }
+  if (options.offscreen) {
+    standin::UseBackend(standin::BackendKind::kOffscreen);
+    return choice;
+  }
+  desktop.windowed = options.window;
+  desktop.unpaced = options.unpaced;
+  desktop.showFps = options.fps;
+  choice.desktop = standin::UseBackend(standin::BackendKind::kSdl, desktop, &choice.whyNot);
+  if (choice.desktop) return choice;
+  if (choice.whyNot.empty()) choice.whyNot = "no desktop display answers";
+  // A hack has nowhere else to draw: another screen would be no use to the
+  // program that gave it the window.
+  if (desktop.foreignWindow != 0 || desktop.rootWindow) {
+    choice.failed = "cannot draw into the window asked for: " + choice.whyNot;
+  }
+  return choice;
+}
+
+// The desktop display is closed however the run ends, so its window goes
+// and a tone that is playing is heard out.
+struct DisplayCloser {
+  DisplayCloser() = default;
+  DisplayCloser(const DisplayCloser&) = delete;
+  DisplayCloser& operator=(const DisplayCloser&) = delete;
+  ~DisplayCloser() { standin::CloseBackend(); }
+};
+
+std::optional<EscapeTimer> PlanTheEnd(const Options& options, const DisplayChoice& display) {
+  std::string where;
+  if (!display.whyNot.empty()) {
+    where = "no desktop display to show the saver on (" + display.whyNot + "); ";
+  }
+  if (options.frames) {
+    // Escape lands during the last frame's display wait, so exactly N frames
+    // are rendered.
+    standin::PressKeyAtRetrace(*options.frames - 1, kEscapeKey, B_ESCAPE);
+    if (!where.empty()) Say(where + "running on the offscreen display");
+    return std::nullopt;
+  }
+  // On the desktop the run lasts until the user presses Escape.
+  if (display.desktop) return std::nullopt;
+  Say(where + "running on the offscreen display for 5 seconds");
+  return std::optional<EscapeTimer>(std::in_place, kTimedRunLength);
+}
+
+}  // namespace
+
+int RunSaver(const Options& options) {
+  // Before the first thread, so that none of them takes the signals.
+  HoldEndingSignals();
+  const DisplayChoice display = ChooseDisplay(options);
+  DisplayCloser closer;
+  if (!display.failed.empty()) {
+    Say(display.failed);
+    return 2;
+  }
+  const SignalEscape signals;
+  BApplication application(kSignature);
+
+  StoredSettings settings;
+  LoadStoredSettings(&settings);
+
+  std::unique_ptr<SaverAddon> addon = LoadInstalledAddon();
+  if (!addon) return 2;
+
+  std::unique_ptr<BScreenSaver> saver = addon->MakeSaver(&settings.message);
+  if (!saver) return 1;
+  // A fresh settings file gets the stored settings (the defaults), never
+  // this run's overrides; the saver is then made again with them.
+  SaveFirstSettings(settings, *saver);
+  if (options.palpower || options.particles) {
+    saver.reset();
+    BMessage overridden =
+        OverriddenSettings(settings.message, options.palpower, options.particles);
+    saver = addon->MakeSaver(&overridden);
+    if (!saver) return 1;
+  }
+  ProvideShippedMaskImages();
+
+  std::optional<EscapeTimer> timer = PlanTheEnd(options, display);
+  DriveState state;
+  auto* window = new HostWindow(BRect(100, 100, 739, 579), state.windowGone);
+  window->Show();
+  std::thread runner([&] { DriveSaver(saver, window, state); });
+
+  application.Run();
+
+  if (state.outcome.load() == DriveOutcome::kRunning) {
+    Say("the saver asked the application to quit before its run ended");
+    EndProcessNow(1);
+  }
+  runner.join();
+  timer.reset();
+  return state.outcome.load() == DriveOutcome::kFinished ? 0 : 1;
+}
+
+}  // namespace quorvane

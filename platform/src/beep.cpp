@@ -1,8 +1,0 @@
-#include <Beep.h>
-
-#include "backend.h"
-
-status_t beep() {
-  standin::CurrentBackend().Beep();
-  return B_OK;
-}

@@ -1,0 +1,50 @@
+// The standin::offscreen controls, over the one offscreen display.
+#include <standin/Offscreen.h>
+
+#include "backend/key_message.h"
+#include "interface/view_drawing.h"
+#include "offscreen/display.h"
+
+namespace standin::offscreen {
+
+void ResetRecords() { Display().ResetRecords(); }
+
+int32 BeepCount() { return Display().BeepCount(); }
+
+std::vector<AlertRecord> Alerts() { return Display().Alerts(); }
+
+int64 RetraceCount() { return Display().RetraceCount(); }
+
+bool HasDisplay() { return Display().Stack().HasDisplay(); }
+
+std::vector<uint8> DisplayMemory() { return Display().Stack().CopyMemory(); }
+
+std::array<rgb_color, 256> ColorTable() { return Display().Stack().Colors(); }
+
+int32 ColorListCalls() { return Display().Stack().ColorListCalls(); }
+
+void TakeDisplayAway() { Display().Stack().TakeAway(true); }
+
+void GiveDisplayBack(bool moveMemory) { Display().Stack().GiveBack(moveMemory); }
+
+void SendKey(uint32 what, int32 key, int8 byte) {
+  const BMessage message = KeyMessage(what, key, byte);
+  Display().Stack().WithHolder([&](ScreenClient* holder) { holder->Deliver(message, true); });
+}
+
+void PressKeyAtRetrace(int64 retraces, int32 key, int8 byte) {
+  Display().PressKeyAtRetrace(retraces, key, byte);
+}
+
+void SetCardHookPresent(int32 index, bool present) { Display().SetCardHookPresent(index, present); }
+
+bool PictureOf(const BWindow* window, WindowPicture* picture) {
+  const ViewDrawing* views = ViewDrawing::Of(window);
+  return views != nullptr && Display().PictureOf(views, picture);
+}
+
+void SendToWindow(BWindow* window, const BMessage& message) {
+  if (ViewDrawing* views = ViewDrawing::Of(window)) views->HandleNow(message);
+}
+
+}  // namespace standin::offscreen

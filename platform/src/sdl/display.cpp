@@ -1,0 +1,258 @@
+#include "sdl/display.h"
+
+#include <cstdlib>
+
+#include "kernel/thread_util.h"
+#include "sdl/foreign_window.h"
+#include "sdl/message_box.h"
+
+namespace standin::sdl {
+
+namespace {
+
+// The driver's blit (7) and engine sync (10): there, never meant to be called.
+void DriverHook() {}
+constexpr int32 kBlitHook = 7;
+constexpr int32 kSyncHook = 10;
+
+// How long the desktop window stays up, black, once no window is shown: a
+// host's window hands over to a full-screen one with a short gap, and the
+// desktop must not flash through it.
+constexpr std::chrono::milliseconds kLinger{1000};
+
+bool IsSet(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && value[0] != '\0';
+}
+
+// "DISPLAY=:0", or both variables where both are set, for messages.
+std::string DisplayNames() {
+  std::string names;
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    if (!IsSet(name)) continue;
+    if (!names.empty()) names += " ";
+    names += std::string(name) + "=" + std::getenv(name);
+  }
+  return names;
+}
+
+}  // namespace
+
+SdlDisplay::SdlDisplay()
+    : fStack([this](ScreenClient* client) { fPlan.BeforeConnection(client); }), fPlan(fStack) {}
+
+bool SdlDisplay::Start(const DesktopOptions& options, std::string* why) {
+  fUnpaced = options.unpaced;
+  if (fRunning) return true;
+  if (!IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY")) {
+    *why = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+    return false;
+  }
+  std::promise<std::string> started;
+  std::future<std::string> answer = started.get_future();
+  fClock.Restart();
+  {
+    std::lock_guard<std::mutex> guard(fMutex);
+    fTakingTasks = true;
+    fThread = std::thread(&SdlDisplay::ThreadMain, this, options, &started);
+  }
+  *why = answer.get();
+  if (!why->empty()) {
+    EndThread();
+    fClock.Stop();
+    return false;
+  }
+  fRunning = true;
+  return true;
+}
+
+void SdlDisplay::EndThread() {
+  std::thread ending;
+  {
+    std::lock_guard<std::mutex> guard(fMutex);
+    fTakingTasks = false;
+    ending = std::move(fThread);
+    fWake.notify_all();
+  }
+  if (ending.joinable()) ending.join();
+}
+
+void SdlDisplay::Stop() {
+  if (!fRunning) return;
+  // Nobody new comes in, and whoever waits for a retrace is let go.
+  fRunning = false;
+  fClock.Stop();
+  EndThread();
+  std::lock_guard<std::mutex> guard(fMutex);
+  fWindows.clear();
+}
+
+bool SdlDisplay::Post(std::function<void()> task) {
+  std::lock_guard<std::mutex> guard(fMutex);
+  if (!fTakingTasks) return false;
+  fTasks.push_back(std::move(task));
+  fWake.notify_all();
+  return true;
+}
+
+void SdlDisplay::WindowShown(const BWindow* window) {
+  std::lock_guard<std::mutex> guard(fMutex);
+  fWindows.insert(window);
+}
+
+void SdlDisplay::WindowHidden(const BWindow* window) {
+  std::lock_guard<std::mutex> guard(fMutex);
+  fWindows.erase(window);
+}
+
+graphics_card_hook SdlDisplay::CardHook(int32 index) {
+  return index == kBlitHook || index == kSyncHook ? &DriverHook : nullptr;
+}
+
+status_t SdlDisplay::WaitForRetrace(bigtime_t timeout) {
+  if (!fRunning) return B_ERROR;
+  if (!fUnpaced && !fClock.WaitNext(timeout)) return B_ERROR;
+  fRetraceWaits.fetch_add(1, std::memory_order_relaxed);
+  fPlan.Retrace();
+  return B_OK;
+}
+
+void SdlDisplay::Beep() {
+  Post([this] { fTone.Play(); });
+}
+
+int32 SdlDisplay::RunAlert(const AlertRequest& request) {
+  std::promise<int32> pressed;
+  std::future<int32> answer = pressed.get_future();
+  const bool posted = Post([this, &request, &pressed] {
+    pressed.set_value(RunMessageBox(request, fVideo->Shown() ? fVideo->Window() : nullptr));
+  });
+  // With the display's thread gone there is no desktop to ask; a box of its
+  // own still shows on it.
+  return posted ? answer.get() : RunMessageBox(request, nullptr);
+}
+
+void SdlDisplay::ThreadMain(DesktopOptions options, std::promise<std::string>* started) {
+  NameCurrentThread("sdl display");
+  // The default actions of SIGINT and SIGTERM stay: a user's Control-C ends
+  // the process as it would without SDL.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  std::string why;
+  const unsigned long foreign = FindForeignWindow(options, &why);
+  if (!why.empty()) {
+    started->set_value(why);
+    return;
+  }
+  if (foreign != 0) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+  // Only the desktop's own window systems: where they fail, SDL would go on
+  // to drivers that show nothing anywhere.
+  if (std::getenv("SDL_VIDEODRIVER") == nullptr && foreign == 0) {
+    std::string drivers;
+    if (IsSet("DISPLAY")) drivers = "x11";
+    if (IsSet("WAYLAND_DISPLAY")) drivers += drivers.empty() ? "wayland" : ",wayland";
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+  }
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    const std::string failed =
+        "SDL cannot open the desktop display " + DisplayNames() + ": " + SDL_GetError();
+    SDL_Quit();  // the hints set above are freed only here, started or not
+    started->set_value(failed);
+    return;
+  }
+  // In place of SDL's own handler, which asks the server more from inside
+  // the handler and hangs when the window has gone.
+  if (foreign != 0) WatchForeignWindow(foreign);
+  fVideo = std::make_unique<VideoOutput>();
+  if (!fVideo->Make(options, foreign, &why)) {
+    fVideo.reset();
+    SDL_Quit();
+    started->set_value(why);
+    return;
+  }
+  SDL_ShowCursor(SDL_DISABLE);
+  started->set_value("");
+
+  fViewWindows = std::make_unique<ViewWindows>();
+  Loop();
+
+  fViewWindows.reset();
+  fTone.Close();
+  fVideo.reset();
+  SDL_Quit();
+}
+
+void SdlDisplay::RunTasks(std::deque<std::function<void()>>& tasks) {
+  while (!tasks.empty()) {
+    std::function<void()> task = std::move(tasks.front());
+    tasks.pop_front();
+    task();
+  }
+}
+
+void SdlDisplay::Loop() {
+  fPeriod = RefreshPeriod();
+  Clock::time_point next = Clock::now() + fPeriod;
+  for (;;) {
+    std::deque<std::function<void()>> tasks;
+    {
+      std::unique_lock<std::mutex> guard(fMutex);
+      fWake.wait_until(guard, next, [this] { return !fTakingTasks || !fTasks.empty(); });
+      if (!fTakingTasks) break;
+      tasks.swap(fTasks);
+    }
+    RunTasks(tasks);
+    const Clock::time_point now = Clock::now();
+    PumpEvents();
+    UpdateVisibility(now);
+    if (now < next) continue;  // woken early, for a task or a window
+    Retrace();
+    // Keep in step with the refresh; after a long stall start afresh rather
+    // than rush through the retraces missed.
+    next += fPeriod;
+    if (Clock::now() > next + fPeriod) next = Clock::now() + fPeriod;
+  }
+  // Whoever still waits for a task's answer is let go.
+  std::deque<std::function<void()>> left;
+  {
+    std::lock_guard<std::mutex> guard(fMutex);
+    left.swap(fTasks);
+  }
+  RunTasks(left);
+}
+
+SdlDisplay::Clock::duration SdlDisplay::RefreshPeriod() const {
+  return std::chrono::microseconds(1'000'000 / fVideo->RefreshRate());
+}
+
+void SdlDisplay::Retrace() {
+  const bool visible = fVideo->Shown();
+  // Straight from the display memory: a flip waits for the scan-out rather
+  // than the scan-out working from a copy of it.
+  if (visible) fStack.WithShown([this](const ShownFrame& frame) { fVideo->ScanOut(frame); });
+  // The retrace begins once the frame is taken: what a waiter copies in now
+  // is what the next scan-out shows. Ticking before the present keeps the
+  // retraces evenly spaced even where the present waits for the monitor.
+  fClock.Tick();
+  if (visible) fVideo->Present(fRetraceWaits.load());
+}
+
+void SdlDisplay::UpdateVisibility(Clock::time_point now) {
+  bool wanted;
+  {
+    std::lock_guard<std::mutex> guard(fMutex);
+    wanted = !fWindows.empty();
+  }
+  if (wanted) {
+    fLingerEnd.reset();
+    fVideo->Show();
+    return;
+  }
+  if (!fVideo->Shown()) return;
+  if (!fLingerEnd) fLingerEnd = now + kLinger;
+  if (now >= *fLingerEnd) {
+    fLingerEnd.reset();
+    fVideo->Hide();
+  }
+}
+
+}  // namespace standin::sdl

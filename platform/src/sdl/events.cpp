@@ -1,0 +1,76 @@
+// What the window system tells the desktop display: keys, the window taken
+// away and given back, and the request to close it.
+#include <AppDefs.h>
+#include <InterfaceDefs.h>
+
+#include "backend/key_message.h"
+#include "sdl/key_map.h"
+#include "sdl/display.h"
+
+namespace standin::sdl {
+
+namespace {
+
+constexpr int32 kEscapeKey = 0x01;
+
+}  // namespace
+
+void SdlDisplay::PumpEvents() {
+  SDL_Event event;
+  while (SDL_PollEvent(&event) != 0) {
+    if (fViewWindows && fViewWindows->Handle(event)) continue;
+    switch (event.type) {
+      case SDL_KEYDOWN:
+      case SDL_KEYUP:
+        HandleKey(event.key);
+        break;
+      case SDL_WINDOWEVENT:
+        HandleWindowEvent(event.window);
+        break;
+      case SDL_QUIT:
+        // A saver ends on Escape; closing its window is a mouse user's Escape.
+        fPlan.Plan(0, kEscapeKey, B_ESCAPE);
+        break;
+      default:
+        break;
+    }
+  }
+  // The other program's window has gone, and the run with it.
+  if (fVideo->TakeLoss()) fPlan.Plan(0, kEscapeKey, B_ESCAPE);
+}
+
+void SdlDisplay::HandleKey(const SDL_KeyboardEvent& event) {
+  const bool down = event.type == SDL_KEYDOWN;
+  const PlatformKey key =
+      PlatformKeyFor(event.keysym.scancode, event.keysym.sym, event.keysym.mod, down);
+  if (!key.known) return;
+  // The platform repeats the keys that type, not the modifiers.
+  if (event.repeat != 0 && key.what == B_UNMAPPED_KEY_DOWN) return;
+  const BMessage message = KeyMessage(key.what, key.key, key.byte);
+  fStack.WithHolder([&](ScreenClient* holder) { holder->Deliver(message, false); });
+}
+
+void SdlDisplay::HandleWindowEvent(const SDL_WindowEvent& event) {
+  if (event.windowID != fVideo->WindowId()) return;
+  switch (event.event) {
+    case SDL_WINDOWEVENT_HIDDEN:
+    case SDL_WINDOWEVENT_MINIMIZED:
+      // Hidden by the user or the window system, not by us: the display is
+      // taken away with the window.
+      // A foreign window's owner maps it as it likes; the run goes on.
+      if (fVideo->Shown() && !fVideo->Foreign()) fStack.TakeAway(false);
+      break;
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_RESTORED:
+      fStack.GiveBack(false);  // nothing happens when nothing was away
+      fPeriod = RefreshPeriod();
+      break;
+    case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+      fPeriod = RefreshPeriod();
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace standin::sdl

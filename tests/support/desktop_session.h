@@ -1,0 +1,309 @@
+// A desktop of the tests' own: an Xvfb server on a free display, the X tools
+// that type into it and look at it, and processes started on it. Shared by
+// the platform and host suites that run on the SDL display.
+#ifndef QUORVANE_TESTS_SUPPORT_DESKTOP_SESSION_H
+#define QUORVANE_TESTS_SUPPORT_DESKTOP_SESSION_H
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace desktop_test {
+
+using Clock = std::chrono::steady_clock;
+
+// The program of that name on PATH, "" when there is none.
+inline std::string FindTool(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::istringstream folders(path != nullptr ? path : "/usr/bin:/bin");
+  for (std::string folder; std::getline(folders, folder, ':');) {
+    const std::string candidate = folder + "/" + name;
+    if (access(candidate.c_str(), X_OK) == 0) return candidate;
+  }
+  return "";
+}
+
+// This process's environment with `changes` set (or replaced) in it.
+inline std::vector<std::string> Environment(const std::map<std::string, std::string>& changes) {
+  std::vector<std::string> merged;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string text = *entry;
+    if (changes.count(text.substr(0, text.find('='))) == 0) merged.push_back(text);
+  }
+  for (const auto& [name, value] : changes) merged.push_back(name + "=" + value);
+  return merged;
+}
+
+inline std::vector<char*> Pointers(std::vector<std::string>& words) {
+  std::vector<char*> pointers;
+  for (std::string& word : words) pointers.push_back(word.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+// A program started in the background, its standard output and error going
+// to the files given ("" for /dev/null), the descriptors made without
+// close-on-exec inherited. Killed if it is still running when the object goes.
+class Process {
+ public:
+  Process(std::vector<std::string> argv, const std::map<std::string, std::string>& env,
+          const std::string& outPath = "", const std::string& errPath = "") {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO,
+                                     outPath.empty() ? "/dev/null" : outPath.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO,
+                                     errPath.empty() ? "/dev/null" : errPath.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    std::vector<std::string> envp = Environment(env);
+    std::vector<char*> argvPointers = Pointers(argv);
+    std::vector<char*> envPointers = Pointers(envp);
+    if (posix_spawn(&pid_, argv[0].c_str(), &actions, nullptr, argvPointers.data(),
+                    envPointers.data()) != 0) {
+      pid_ = -1;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+  }
+  ~Process() {
+    if (pid_ > 0 && !done_) {
+      kill(pid_, SIGKILL);
+      Wait(std::chrono::seconds(10));
+    }
+  }
+  Process(const Process&) = delete;
+  Process& operator=(const Process&) = delete;
+
+  bool Started() const { return pid_ > 0; }
+  pid_t Pid() const { return pid_; }
+
+  // The exit status, -(signal) when it was killed by one, or -1000 when it
+  // is still running at the deadline.
+  int Wait(Clock::duration limit) {
+    if (done_) return status_;
+    const auto deadline = Clock::now() + limit;
+    for (;;) {
+      int raw = 0;
+      const pid_t got = waitpid(pid_, &raw, WNOHANG);
+      if (got == pid_) {
+        done_ = true;
+        status_ = WIFEXITED(raw) ? WEXITSTATUS(raw) : WIFSIGNALED(raw) ? -WTERMSIG(raw) : -1;
+        return status_;
+      }
+      if (got < 0) return -1;
+      if (Clock::now() > deadline) return kStillRunning;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
+
+  void Signal(int number) {
+    if (pid_ > 0 && !done_) kill(pid_, number);
+  }
+
+  static constexpr int kStillRunning = -1000;
+
+ private:
+  pid_t pid_ = -1;
+  bool done_ = false;
+  int status_ = -1;
+};
+
+inline std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+inline std::string ScratchFile(const std::string& stem) {
+  static int counter = 0;
+  return (std::filesystem::temp_directory_path() /
+          (stem + "-" + std::to_string(getpid()) + "-" + std::to_string(++counter)))
+      .string();
+}
+
+struct ToolResult {
+  int status = -1;
+  std::string out;
+};
+
+// Runs an X tool on the display and waits for it (at most 30 s).
+inline ToolResult RunTool(const std::string& display, std::vector<std::string> argv) {
+  ToolResult result;
+  const std::string tool = FindTool(argv[0]);
+  if (tool.empty()) return result;
+  argv[0] = tool;
+  const std::string outPath = ScratchFile("quorvane-tool");
+  {
+    Process process(argv, {{"DISPLAY", display}}, outPath);
+    result.status = process.Wait(std::chrono::seconds(30));
+  }
+  result.out = ReadFile(outPath);
+  std::remove(outPath.c_str());
+  return result;
+}
+
+// Xvfb on a display it picks itself, stopped when the object goes.
+class Xvfb {
+ public:
+  explicit Xvfb(const std::string& size = "1024x768") {
+    const std::string program = FindTool("Xvfb");
+    if (program.empty()) {
+      problem_ = "Xvfb is not installed (Debian's xvfb)";
+      return;
+    }
+    int fds[2];
+    if (pipe(fds) != 0) {
+      problem_ = "no pipe for Xvfb";
+      return;
+    }
+    fcntl(fds[0], F_SETFD, FD_CLOEXEC);
+    server_ = std::make_unique<Process>(
+        std::vector<std::string>{program, "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                                 size + "x24", "-nolisten", "tcp"},
+        std::map<std::string, std::string>{});
+    close(fds[1]);
+    display_ = ReadDisplayNumber(fds[0]);
+    close(fds[0]);
+    if (display_.empty()) problem_ = "Xvfb did not start";
+  }
+  ~Xvfb() {
+    if (server_) {
+      server_->Signal(SIGTERM);
+      if (server_->Wait(std::chrono::seconds(10)) == Process::kStillRunning)
+        server_->Signal(SIGKILL);
+    }
+  }
+  Xvfb(const Xvfb&) = delete;
+  Xvfb& operator=(const Xvfb&) = delete;
+
+  bool Running() const { return !display_.empty(); }
+  const std::string& Display() const { return display_; }
+  const std::string& Problem() const { return problem_; }
+
+ private:
+  static std::string ReadDisplayNumber(int fd) {
+    std::string number;
+    const auto deadline = Clock::now() + std::chrono::seconds(20);
+    while (Clock::now() < deadline) {
+      pollfd ready{fd, POLLIN, 0};
+      if (poll(&ready, 1, 100) <= 0) continue;
+      char c = 0;
+      if (read(fd, &c, 1) != 1) return "";
+      if (c == '\n') return number.empty() ? "" : ":" + number;
+      number.push_back(c);
+    }
+    return "";
+  }
+
+  std::unique_ptr<Process> server_;
+  std::string display_;
+  std::string problem_;
+};
+
+// What the whole screen shows, as ImageMagick's import sees it.
+struct Screenshot {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> rgb;
+
+  uint32_t At(int x, int y) const {
+    const size_t i = (static_cast<size_t>(y) * width + x) * 3;
+    return (uint32_t(rgb[i]) << 16) | (uint32_t(rgb[i + 1]) << 8) | rgb[i + 2];
+  }
+  size_t Colours() const {
+    std::set<uint32_t> seen;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) seen.insert(At(x, y));
+    return seen.size();
+  }
+  bool AllOf(uint32_t colour) const {
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x)
+        if (At(x, y) != colour) return false;
+    return true;
+  }
+};
+
+// False when import is missing or its picture cannot be read.
+inline bool TakeScreenshot(const std::string& display, Screenshot* shot) {
+  const std::string path = ScratchFile("quorvane-shot") + ".ppm";
+  const ToolResult taken = RunTool(display, {"import", "-window", "root", "-depth", "8", path});
+  const std::string data = ReadFile(path);
+  std::remove(path.c_str());
+  if (taken.status != 0) return false;
+  // Binary PPM: "P6", width, height, maximum, one blank, then the pixels.
+  std::istringstream header(data);
+  std::string magic;
+  int maximum = 0;
+  header >> magic >> shot->width >> shot->height >> maximum;
+  if (magic != "P6" || maximum != 255 || shot->width <= 0 || shot->height <= 0) return false;
+  const size_t start = static_cast<size_t>(header.tellg()) + 1;
+  const size_t bytes = static_cast<size_t>(shot->width) * shot->height * 3;
+  if (data.size() < start + bytes) return false;
+  shot->rgb.assign(data.begin() + start, data.begin() + start + bytes);
+  return true;
+}
+
+// The top-level windows of that exact name that are on screen now. The X
+// tools' own name search misses names stored as UTF-8, as SDL stores them.
+inline std::vector<std::string> VisibleWindows(const std::string& display,
+                                               const std::string& name) {
+  std::vector<std::string> visible;
+  const ToolResult tree = RunTool(display, {"xwininfo", "-root", "-children"});
+  std::istringstream lines(tree.out);
+  const std::string quoted = " \"" + name + "\"";
+  for (std::string line; std::getline(lines, line);) {
+    const size_t id = line.find("0x");
+    if (id == std::string::npos || line.find(quoted, id) == std::string::npos) continue;
+    const std::string window = line.substr(id, line.find(' ', id) - id);
+    const ToolResult state = RunTool(display, {"xwininfo", "-id", window});
+    if (state.out.find("Map State: IsViewable") != std::string::npos) visible.push_back(window);
+  }
+  return visible;
+}
+
+// The visible top-level window of that exact name, "" when none appears
+// within the limit.
+inline std::string WaitForWindow(const std::string& display, const std::string& name,
+                                 Clock::duration limit = std::chrono::seconds(20)) {
+  const auto deadline = Clock::now() + limit;
+  do {
+    const std::vector<std::string> found = VisibleWindows(display, name);
+    if (!found.empty()) return found.front();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  } while (Clock::now() < deadline);
+  return "";
+}
+
+// Holds a key down as long as a person's quick press does, then lets go.
+inline void PressKey(const std::string& display, const std::string& key) {
+  RunTool(display, {"xdotool", "keydown", key});
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  RunTool(display, {"xdotool", "keyup", key});
+}
+
+}  // namespace desktop_test
+
+#endif  // QUORVANE_TESTS_SUPPORT_DESKTOP_SESSION_H

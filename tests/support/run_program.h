@@ -1,0 +1,24 @@
+// Runs a program as a user would, with its standard output and standard
+// error captured apart, for the end-to-end tests.
+#ifndef QUORVANE_TESTS_SUPPORT_RUN_PROGRAM_H
+#define QUORVANE_TESTS_SUPPORT_RUN_PROGRAM_H
+
+#include <map>
+#include <string>
+#include <vector>
+
+struct ProgramResult {
+  int status = -1;  // the exit status, or -(signal) when it was killed
+  std::string out;
+  std::string err;
+};
+
+// env entries are set (or replaced) in a copy of this process's environment.
+// A program still running after a minute is killed, so a hang fails the test
+// rather than the whole suite.
+ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                         const std::map<std::string, std::string>& env);
+
+std::vector<std::string> Lines(const std::string& text);
+
+#endif  // QUORVANE_TESTS_SUPPORT_RUN_PROGRAM_H
