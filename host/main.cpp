@@ -3,14 +3,14 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bench/command.h"
 #include "config/command.h"
-#include "run/options.h"
 #include "record/command.h"
 #include "common/report.h"
-#include "run/run.h"
+#include "run/command.h"
 
 namespace {
 
@@ -27,30 +27,20 @@ int FinishOutput(int status) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  struct Subcommand {
+    std::string_view name;
+    int (*run)(const std::vector<std::string>& args);
+  };
+  constexpr Subcommand kSubcommands[] = {
+      {"record", quorvane::RunRecordCommand},
+      {"config", quorvane::RunConfigCommand},
+      {"bench", quorvane::RunBenchCommand},
+  };
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-  if (!args.empty() && args.front() == "bench") {
-    return FinishOutput(quorvane::RunBenchCommand({args.begin() + 1, args.end()}));
+  for (const Subcommand& subcommand : kSubcommands) {
+    if (!args.empty() && args.front() == subcommand.name) {
+      return FinishOutput(subcommand.run({args.begin() + 1, args.end()}));
+    }
   }
-  if (!args.empty() && args.front() == "record") {
-    return FinishOutput(quorvane::RunRecordCommand({args.begin() + 1, args.end()}));
-  }
-  if (!args.empty() && args.front() == "config") {
-    return FinishOutput(quorvane::RunConfigCommand({args.begin() + 1, args.end()}));
-  }
-  quorvane::Command command = quorvane::ParseCommandLine(args);
-  switch (command.action) {
-    case quorvane::Action::kHelp:
-      std::fputs(quorvane::UsageText().c_str(), stdout);
-      return FinishOutput(0);
-    case quorvane::Action::kVersion:
-      std::printf("quorvane %s\n", QUORVANE_VERSION);
-      return FinishOutput(0);
-    case quorvane::Action::kUsageError:
-      quorvane::Say(command.error);
-      std::fputs("Try 'quorvane --help'.\n", stderr);
-      return 2;
-    case quorvane::Action::kRun:
-      break;
-  }
-  return FinishOutput(quorvane::RunSaver(command.options));
+  return FinishOutput(quorvane::RunSaverCommand(args));
 }

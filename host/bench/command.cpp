@@ -63,15 +63,8 @@ double Median(std::vector<double> values) {
 
 int RunBenchCommand(const std::vector<std::string>& args) {
   const BenchCommand command = ParseBenchArguments(args);
-  switch (command.action) {
-    case BenchAction::kHelp:
-      std::fputs(BenchUsageText().c_str(), stdout);
-      return 0;
-    case BenchAction::kUsageError:
-      Say(command.error + "; see 'quorvane bench --help'");
-      return 2;
-    case BenchAction::kBench:
-      break;
+  if (command.reading.outcome != CommandOutcome::kGo) {
+    return AnswerCommandLine(command.reading, "bench", BenchUsageText());
   }
   const BenchOptions& options = command.options;
   std::vector<double> rates;

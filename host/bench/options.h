@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "common/command_line.h"
+#include "common/saver_settings.h"
+
 namespace quorvane {
 
 inline constexpr int32_t kBenchRuns = 5;
@@ -15,15 +18,12 @@ inline constexpr double kMaxBenchSeconds = 3600;
 
 struct BenchOptions {
   double seconds = 2;       // of each timed run
-  int32_t particles = 250;  // the saver's own default
+  int32_t particles = kDefaultParticles;
 };
 
-enum class BenchAction { kBench, kHelp, kUsageError };
-
 struct BenchCommand {
-  BenchAction action = BenchAction::kBench;
+  CommandReading reading;
   BenchOptions options;
-  std::string error;  // for kUsageError: one line, without a prefix
 };
 
 // args are the words after "bench".

@@ -2,20 +2,20 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 
 namespace quorvane {
 
 namespace {
 
-bool AllDigits(const std::string& text) {
-  return !text.empty() &&
-         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+bool AllDigits(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 }  // namespace
 
-std::optional<int64_t> WholeNumber(const std::string& text, int64_t low, int64_t high) {
-  if (!AllDigits(text)) return std::nullopt;
+std::optional<int64_t> WholeNumber(std::string_view text, int64_t low, int64_t high) {
+  if (text.empty() || !AllDigits(text)) return std::nullopt;
   int64_t value = 0;
   const char* end = text.data() + text.size();
   auto [stop, status] = std::from_chars(text.data(), end, value);
@@ -23,43 +23,59 @@ std::optional<int64_t> WholeNumber(const std::string& text, int64_t low, int64_t
   return value;
 }
 
-std::optional<double> DecimalNumber(const std::string& text) {
+std::optional<double> DecimalNumber(std::string_view text, int maxDecimals) {
   // from_chars alone would also take exponents, "inf" and "nan".
   const size_t point = text.find('.');
-  const std::string whole = text.substr(0, point);
-  const std::string fraction = point == std::string::npos ? "0" : text.substr(point + 1);
-  if (!AllDigits(whole) || !AllDigits(fraction)) return std::nullopt;
+  const std::string_view whole = text.substr(0, point);
+  const std::string_view fraction =
+      point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
+  if (whole.empty() || !AllDigits(whole)) return std::nullopt;
+  if (point != std::string_view::npos && (fraction.empty() || !AllDigits(fraction))) {
+    return std::nullopt;
+  }
+  if (maxDecimals != kAnyDecimals && fraction.size() > static_cast<size_t>(maxDecimals)) {
+    return std::nullopt;
+  }
   double value = 0;
-  auto [stop, status] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (status != std::errc() || stop != text.data() + text.size()) return std::nullopt;
+  const char* end = text.data() + text.size();
+  auto [stop, status] = std::from_chars(text.data(), end, value);
+  if (status != std::errc() || stop != end) return std::nullopt;
   return value;
 }
 
-std::string InvalidValue(const std::string& value, const std::string& option,
-                         const std::string& want) {
-  return "invalid value '" + value + "' for " + option + ": give " + want;
-}
-
-std::string WholeRange(int64_t low, int64_t high) {
-  return "a whole number from " + std::to_string(low) + " to " + std::to_string(high);
-}
-
-std::optional<float> ReadPalpower(const std::string& text, std::string* error) {
-  std::optional<double> value = DecimalNumber(text);
-  if (!value || *value < kMinPalpower || *value > kMaxPalpower) {
-    *error = InvalidValue(text, "--palpower", "a contrast from 1.00 to 5.00");
+std::optional<uint32_t> WindowId(std::string_view text) {
+  int base = 10;
+  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+    text.remove_prefix(2);
+    base = 16;
+  }
+  // from_chars would take a '-' for base 10 and nothing else around the
+  // digits, so a sign is the only thing to refuse by hand.
+  if (text.empty() || text[0] == '-') return std::nullopt;
+  uint64_t value = 0;
+  const char* end = text.data() + text.size();
+  auto [stop, status] = std::from_chars(text.data(), end, value, base);
+  if (status != std::errc() || stop != end || value == 0 || value > UINT32_MAX) {
     return std::nullopt;
   }
-  return static_cast<float>(*value);
+  return static_cast<uint32_t>(value);
 }
 
-std::optional<int32_t> ReadParticles(const std::string& text, std::string* error) {
-  std::optional<int64_t> value = WholeNumber(text, kMinParticles, kMaxParticles);
-  if (!value) {
-    *error = InvalidValue(text, "--particles", WholeRange(kMinParticles, kMaxParticles));
-    return std::nullopt;
-  }
-  return static_cast<int32_t>(*value);
+std::string InvalidValue(std::string_view value, std::string_view name, std::string_view want) {
+  return "invalid value '" + std::string(value) + "' for " + std::string(name) + ": give " +
+         std::string(want);
+}
+
+std::string ShortestText(double value) {
+  char text[32];
+  auto [end, status] = std::to_chars(text, text + sizeof text, value);
+  return status == std::errc() ? std::string(text, end) : std::string();
+}
+
+std::string FixedText(double value, int decimals) {
+  char text[48];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  return text;
 }
 
 }  // namespace quorvane

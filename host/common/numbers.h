@@ -1,37 +1,39 @@
-// Numbers as a user types them on the command line, and the saver's two
-// settings read from such words: shared by `run` and `record`.
+// Numbers as a person types them on a command line or into the settings
+// file: the one reader that every command and the settings use.
 #ifndef QUORVANE_HOST_COMMON_NUMBERS_H
 #define QUORVANE_HOST_COMMON_NUMBERS_H
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace quorvane {
 
-inline constexpr int32_t kMinParticles = 0;
-inline constexpr int32_t kMaxParticles = 1000;
-inline constexpr double kMinPalpower = 1.0;
-inline constexpr double kMaxPalpower = 5.0;
+inline constexpr int kAnyDecimals = -1;
 
-// Digits only: no sign, spaces or prefix. Out of range, empty or anything
+// Digits only: no sign, spaces or prefix. Empty, out of range or anything
 // else gives nothing.
-std::optional<int64_t> WholeNumber(const std::string& text, int64_t low, int64_t high);
+std::optional<int64_t> WholeNumber(std::string_view text, int64_t low, int64_t high);
 
-// Digits with an optional decimal point and more digits: "3", "2.5". No
-// exponents, signs, "inf" or "nan".
-std::optional<double> DecimalNumber(const std::string& text);
+// Digits, and perhaps a decimal point with more digits: "3", "2.5"; not
+// "3." or ".5". No exponent, sign, "inf" or "nan", and at most maxDecimals
+// digits after the point (kAnyDecimals: any number of them).
+std::optional<double> DecimalNumber(std::string_view text, int maxDecimals = kAnyDecimals);
 
-// "invalid value 'V' for OPTION: give WANT", one line.
-std::string InvalidValue(const std::string& value, const std::string& option,
-                         const std::string& want);
-// "a whole number from LOW to HIGH".
-std::string WholeRange(int64_t low, int64_t high);
+// An X11 window id as XScreenSaver and xwininfo write it: decimal, or
+// hexadecimal after 0x; never 0, at most 32 bits.
+std::optional<uint32_t> WindowId(std::string_view text);
 
-// The contrast, 1.00 to 5.00; the particle count, 0 to 1000. On a wrong
-// word *error names the option and what it takes.
-std::optional<float> ReadPalpower(const std::string& text, std::string* error);
-std::optional<int32_t> ReadParticles(const std::string& text, std::string* error);
+// The one wording for a value that is not what its option or setting takes:
+// "invalid value 'V' for NAME: give WANT".
+std::string InvalidValue(std::string_view value, std::string_view name, std::string_view want);
+
+// The shortest text that reads back as the same double: 0.05, 3600, 2.5.
+std::string ShortestText(double value);
+
+// A decimal with a fixed number of decimals: FixedText(1, 2) is "1.00".
+std::string FixedText(double value, int decimals);
 
 }  // namespace quorvane
 

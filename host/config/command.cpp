@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "common/numbers.h"
 #include "common/saver_settings.h"
 #include "config/window_run.h"
 #include "common/report.h"
@@ -10,8 +11,6 @@
 namespace quorvane {
 
 namespace {
-
-constexpr std::string_view kSet = "--set";
 
 // The stored settings, or false with the reason said.
 bool LoadStored(std::string* path, BMessage* stored) {
@@ -32,14 +31,11 @@ int RunOnTheCommandLine(const ConfigRequest& request) {
   if (!LoadStored(&path, &stored)) return 1;
   if (request.reset) stored = BMessage();
   SaverSettings settings = SettingsFrom(stored);
-  // Every value is checked before anything is written, so one bad value
-  // leaves the file as it was.
+  // The values were checked with the command line, before anything could be
+  // written, so one bad value leaves the file as it was.
   for (const std::string& assignment : request.assignments) {
     std::string error;
-    if (!ApplySetting(assignment, &settings, &error)) {
-      Say(error);
-      return 2;
-    }
+    ApplySetting(assignment, &settings, &error);
   }
   if (request.reset || !request.assignments.empty()) {
     std::string error;
@@ -56,27 +52,19 @@ int RunOnTheCommandLine(const ConfigRequest& request) {
 
 ConfigRequest ParseConfigCommand(const std::vector<std::string>& args) {
   ConfigRequest request;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (arg == "--help" || arg == "-h") {
-      request.help = true;
-    } else if (arg == "--show") {
-      request.show = true;
-    } else if (arg == "--reset") {
-      request.reset = true;
-    } else if (arg == kSet) {
-      if (i + 1 >= args.size()) {
-        request.error = "option --set needs a value, such as --set num_p=400";
-        return request;
-      }
-      request.assignments.push_back(args[++i]);
-    } else if (arg.rfind(std::string(kSet) + "=", 0) == 0) {
-      request.assignments.push_back(arg.substr(kSet.size() + 1));
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      request.error = "unknown option '" + arg + "' for config";
-      return request;
-    } else {
-      request.error = "unexpected argument '" + arg + "' for config";
+  const CommandSyntax syntax{"config",
+                             {
+                                 Flag("--show", &request.show),
+                                 Flag("--reset", &request.reset),
+                                 Texts("--set", &request.assignments),
+                             }};
+  request.reading = ReadCommandLine(syntax, args);
+  if (request.reading.outcome != CommandOutcome::kGo) return request;
+  SaverSettings scratch;
+  for (const std::string& assignment : request.assignments) {
+    std::string error;
+    if (!ApplySetting(assignment, &scratch, &error)) {
+      request.reading = CommandReading{CommandOutcome::kWrong, error};
       return request;
     }
   }
@@ -96,10 +84,13 @@ std::string ConfigUsageText() {
       "without a desktop:\n"
       "  --show             print the settings, one NAME=VALUE a line\n"
       "  --set NAME=VALUE   change one setting (may be given more than once):\n"
-      "                       palpower  the contrast, 1.00 to 5.00 in hundredths\n"
-      "                       num_p     the number of static particles, 0 to 1000\n"
-      "  --reset            go back to the defaults (palpower=1, num_p=250) first\n"
+      "                       palpower  the contrast, " + SettingRange(kContrast) + ", at most two\n"
+      "                                 decimals (the panel's steps)\n"
+      "                       num_p     the number of static particles, " + SettingRange(kParticleCount) + "\n"
+      "  --reset            go back to the defaults (palpower=" + ShortestText(kContrast.fallback) +
+      ", num_p=" + ShortestText(kParticleCount.fallback) + ") first\n"
       "  -h, --help         show this text and exit\n"
+      "  --version          show the version and exit\n"
       "\n"
       "A value out of range or not a number is refused and nothing is written.\n"
       "The settings file is $XDG_CONFIG_HOME/Quorvane/Blur.settings\n"
@@ -113,14 +104,8 @@ std::string ConfigUsageText() {
 
 int RunConfigCommand(const std::vector<std::string>& args) {
   const ConfigRequest request = ParseConfigCommand(args);
-  if (!request.error.empty()) {
-    Say(request.error);
-    std::fputs("Try 'quorvane config --help'.\n", stderr);
-    return 2;
-  }
-  if (request.help) {
-    std::fputs(ConfigUsageText().c_str(), stdout);
-    return 0;
+  if (request.reading.outcome != CommandOutcome::kGo) {
+    return AnswerCommandLine(request.reading, "config", ConfigUsageText());
   }
   if (request.WantsWindow()) return RunConfigWindow();
   return RunOnTheCommandLine(request);

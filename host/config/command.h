@@ -6,14 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "common/command_line.h"
+
 namespace quorvane {
 
 struct ConfigRequest {
-  bool help = false;
+  CommandReading reading;
   bool show = false;
   bool reset = false;
-  std::vector<std::string> assignments;  // the --set values, in order
-  std::string error;                     // a wrong command line, when not empty
+  std::vector<std::string> assignments;  // the --set values, in order, each checked
   // Nothing asked of the command line: the preferences window.
   bool WantsWindow() const { return !show && !reset && assignments.empty(); }
 };

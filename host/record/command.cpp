@@ -2,8 +2,6 @@
 
 #include <unistd.h>
 
-#include <cstdio>
-
 #include "record/options.h"
 #include "record/run.h"
 #include "common/report.h"
@@ -12,15 +10,8 @@ namespace quorvane {
 
 int RunRecordCommand(const std::vector<std::string>& args) {
   RecordCommand command = ParseRecordArguments(args);
-  switch (command.action) {
-    case RecordAction::kHelp:
-      std::fputs(RecordUsageText().c_str(), stdout);
-      return 0;
-    case RecordAction::kUsageError:
-      Say(command.error + "; see 'quorvane record --help'");
-      return 2;
-    case RecordAction::kRecord:
-      break;
+  if (command.reading.outcome != CommandOutcome::kGo) {
+    return AnswerCommandLine(command.reading, "record", RecordUsageText());
   }
   if (command.options.out == "-" && isatty(STDOUT_FILENO) == 1) {
     // Image bytes would only garble the terminal.

@@ -7,84 +7,47 @@
 #include <string_view>
 
 #include "common/numbers.h"
+#include "common/saver_settings.h"
 
 namespace quorvane {
 
 namespace {
 
-// The words as given, before any of them is read as a number.
+// The options as given, before the ones that depend on each other are
+// checked together.
 struct Given {
-  std::optional<std::string> out, frames, seconds, fps, clockStart, format, frame, palpower,
-      particles;
+  std::optional<std::string> out, format;
+  std::optional<int64_t> frames, fps, clockStart, frame;
+  std::optional<double> seconds;
+  std::optional<float> palpower;
+  std::optional<int32_t> particles;
   bool quiet = false;
-  bool help = false;
 };
 
-struct ValueOption {
-  std::string_view name;
-  std::optional<std::string> Given::*field;
-};
-
-constexpr ValueOption kValueOptions[] = {
-    {"--out", &Given::out},
-    {"--frames", &Given::frames},
-    {"--seconds", &Given::seconds},
-    {"--fps", &Given::fps},
-    {"--clock-start", &Given::clockStart},
-    {"--format", &Given::format},
-    {"--frame", &Given::frame},
-    {"--palpower", &Given::palpower},
-    {"--particles", &Given::particles},
-};
-
-RecordCommand Refuse(std::string message) {
-  RecordCommand command;
-  command.action = RecordAction::kUsageError;
-  command.error = std::move(message);
-  return command;
+CommandSyntax Syntax(Given* given) {
+  OptionRow frame = Whole("--frame", 0, kMaxRecordFrames, &given->frame);
+  frame.want = "a frame number, counted from 0";
+  OptionRow clockStart = Whole("--clock-start", 0, kMaxClockStart, &given->clockStart);
+  clockStart.want = "a clock reading in microseconds from 0 to " + std::to_string(kMaxClockStart);
+  return CommandSyntax{
+      "record",
+      {
+          Text("--out", &given->out),
+          Whole("--frames", 1, kMaxRecordFrames, &given->frames),
+          Decimal("--seconds", 0, kMaxRecordFrames, "a number of seconds such as 3 or 2.5",
+                  &given->seconds),
+          Whole("--fps", 1, kMaxRecordFps, &given->fps),
+          std::move(clockStart),
+          Text("--format", &given->format),
+          std::move(frame),
+          Override(kContrast, &given->palpower),
+          Override(kParticleCount, &given->particles),
+          Flag("--quiet", &given->quiet),
+      }};
 }
 
-std::string Invalid(const std::string& value, std::string_view option, const std::string& want) {
-  return InvalidValue(value, std::string(option), want);
-}
-
-std::string Range(int64_t low, int64_t high) { return WholeRange(low, high); }
-
-// Splits the words into the options they give; nothing is checked but their
-// form.
-std::optional<std::string> Gather(const std::vector<std::string>& args, Given* given) {
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (arg == "--help" || arg == "-h") {
-      given->help = true;
-      continue;
-    }
-    if (arg == "--quiet") {
-      given->quiet = true;
-      continue;
-    }
-    const std::string name = arg.substr(0, arg.find('='));
-    const ValueOption* option = nullptr;
-    for (const ValueOption& candidate : kValueOptions) {
-      if (candidate.name == name) option = &candidate;
-    }
-    if (option == nullptr) {
-      if (arg.size() > 1 && arg[0] == '-') return "unknown option '" + name + "'";
-      return "unexpected argument '" + arg + "'";
-    }
-    std::string value;
-    if (name.size() < arg.size()) {
-      value = arg.substr(name.size() + 1);
-    } else if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) {
-      value = args[++i];
-    } else {
-      return "option " + name + " needs a value";
-    }
-    std::optional<std::string>& slot = given->*(option->field);
-    if (slot) return "option " + name + " is given twice";
-    slot = value;
-  }
-  return std::nullopt;
+std::string Invalid(double value, std::string_view option, const std::string& want) {
+  return InvalidValue(ShortestText(value), option, want);
 }
 
 std::optional<RecordFormat> FormatOfWord(const std::string& word) {
@@ -101,21 +64,17 @@ std::optional<std::string> ReadLength(const Given& given, RecordOptions* options
     return std::string("say how much to record: give --frames N or --seconds S");
   }
   if (given.frames) {
-    auto frames = WholeNumber(*given.frames, 1, kMaxRecordFrames);
-    if (!frames) return Invalid(*given.frames, "--frames", Range(1, kMaxRecordFrames));
-    options->frames = static_cast<int32_t>(*frames);
+    options->frames = static_cast<int32_t>(*given.frames);
     return std::nullopt;
   }
   const std::string want = "a number of seconds such as 3 or 2.5, for 1 to " +
                            std::to_string(kMaxRecordFrames) + " frames at " +
                            std::to_string(options->fps) + " frames a second";
-  std::optional<double> seconds = DecimalNumber(*given.seconds);
+  const double seconds = *given.seconds;
   // Checked before the product, so that the rounding below stays in range.
-  if (!seconds || *seconds * options->fps > kMaxRecordFrames) {
-    return Invalid(*given.seconds, "--seconds", want);
-  }
-  const long long frames = std::llround(*seconds * options->fps);
-  if (frames < 1) return Invalid(*given.seconds, "--seconds", want);
+  if (seconds * options->fps > kMaxRecordFrames) return Invalid(seconds, "--seconds", want);
+  const long long frames = std::llround(seconds * options->fps);
+  if (frames < 1) return Invalid(seconds, "--seconds", want);
   options->frames = static_cast<int32_t>(frames);
   return std::nullopt;
 }
@@ -123,7 +82,7 @@ std::optional<std::string> ReadLength(const Given& given, RecordOptions* options
 std::optional<std::string> ReadFormat(const Given& given, RecordOptions* options) {
   if (given.format) {
     auto format = FormatOfWord(*given.format);
-    if (!format) return Invalid(*given.format, "--format", "gif, png or rgb24");
+    if (!format) return InvalidValue(*given.format, "--format", "gif, png or rgb24");
     options->format = *format;
     return std::nullopt;
   }
@@ -136,19 +95,6 @@ std::optional<std::string> ReadFormat(const Given& given, RecordOptions* options
   return std::nullopt;
 }
 
-std::optional<std::string> ReadSettings(const Given& given, RecordOptions* options) {
-  std::string error;
-  if (given.palpower) {
-    options->palpower = ReadPalpower(*given.palpower, &error);
-    if (!options->palpower) return error;
-  }
-  if (given.particles) {
-    options->particles = ReadParticles(*given.particles, &error);
-    if (!options->particles) return error;
-  }
-  return std::nullopt;
-}
-
 std::optional<std::string> Check(const Given& given, RecordOptions* options) {
   if (!given.out) {
     return std::string("say where to write: give --out FILE, or --out - for standard output");
@@ -157,11 +103,7 @@ std::optional<std::string> Check(const Given& given, RecordOptions* options) {
   options->out = *given.out;
   options->quiet = given.quiet;
 
-  if (given.fps) {
-    auto fps = WholeNumber(*given.fps, 1, kMaxRecordFps);
-    if (!fps) return Invalid(*given.fps, "--fps", Range(1, kMaxRecordFps));
-    options->fps = static_cast<int32_t>(*fps);
-  }
+  if (given.fps) options->fps = static_cast<int32_t>(*given.fps);
   if (auto problem = ReadLength(given, options)) return problem;
   if (auto problem = ReadFormat(given, options)) return problem;
   if (options->format == RecordFormat::kGif && options->fps > kMaxGifFps) {
@@ -175,24 +117,18 @@ std::optional<std::string> Check(const Given& given, RecordOptions* options) {
     if (options->format != RecordFormat::kPng) {
       return std::string("--frame picks the frame of a PNG; the other formats keep every frame");
     }
-    auto frame = WholeNumber(*given.frame, 0, kMaxRecordFrames);
-    if (!frame) return Invalid(*given.frame, "--frame", "a frame number, counted from 0");
-    if (*frame >= options->frames) {
-      return "--frame " + *given.frame +
+    const int64_t frame = *given.frame;
+    if (frame >= options->frames) {
+      return "--frame " + std::to_string(frame) +
              " is past the end: the frames of this recording are 0 to " +
              std::to_string(options->frames - 1);
     }
-    options->pngFrame = static_cast<int32_t>(*frame);
+    options->pngFrame = static_cast<int32_t>(frame);
   }
-  if (given.clockStart) {
-    auto start = WholeNumber(*given.clockStart, 0, kMaxClockStart);
-    if (!start) {
-      return Invalid(*given.clockStart, "--clock-start",
-                     "a clock reading in microseconds from 0 to " + std::to_string(kMaxClockStart));
-    }
-    options->clockStart = *start;
-  }
-  return ReadSettings(given, options);
+  options->clockStart = given.clockStart;
+  options->palpower = given.palpower;
+  options->particles = given.particles;
+  return std::nullopt;
 }
 
 }  // namespace
@@ -213,14 +149,13 @@ std::optional<RecordFormat> FormatOfName(const std::string& path) {
 }
 
 RecordCommand ParseRecordArguments(const std::vector<std::string>& args) {
-  Given given;
-  if (auto problem = Gather(args, &given)) return Refuse(*problem);
   RecordCommand command;
-  if (given.help) {
-    command.action = RecordAction::kHelp;
-    return command;
+  Given given;
+  command.reading = ReadCommandLine(Syntax(&given), args);
+  if (command.reading.outcome != CommandOutcome::kGo) return command;
+  if (auto problem = Check(given, &command.options)) {
+    command.reading = CommandReading{CommandOutcome::kWrong, *problem};
   }
-  if (auto problem = Check(given, &command.options)) return Refuse(*problem);
   return command;
 }
 
@@ -245,11 +180,13 @@ std::string RecordUsageText() {
          "                     .gif, .png, .rgb, .rgb24 or .raw)\n"
          "  --frame K          for a PNG: the frame to show, counted from 0\n"
          "                     (default: the last)\n"
-         "  --palpower X       the contrast for this recording only, 1.00 to 5.00\n"
+         "  --palpower X       the contrast for this recording only, " + SettingRange(kContrast) + ",\n"
+         "                     at most two decimals\n"
          "  --particles N      the number of particles for this recording only,\n"
-         "                     0 to 1000\n"
+         "                     " + SettingRange(kParticleCount) + "\n"
          "  --quiet            no progress line\n"
          "  -h, --help         show this text and exit\n"
+         "  --version          show the version and exit\n"
          "\n"
          "Without --palpower and --particles the stored settings are used; the\n"
          "settings file is never changed by a recording.\n"

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "common/command_line.h"
+
 namespace quorvane {
 
 enum class RecordFormat { kGif, kPng, kRgb24 };
@@ -34,12 +36,9 @@ int64_t FramePeriod(int32_t fps);
 // What a GIF frame's delay is, in hundredths of a second, for fps <= 50.
 int GifDelay(int32_t fps);
 
-enum class RecordAction { kRecord, kHelp, kUsageError };
-
 struct RecordCommand {
-  RecordAction action = RecordAction::kRecord;
+  CommandReading reading;
   RecordOptions options;
-  std::string error;  // for kUsageError: one line, without a prefix
 };
 
 // args are the words after "record".

@@ -1,56 +1,8 @@
 #include "run/options.h"
 
-#include <charconv>
-
-#include "common/numbers.h"
-
 namespace quorvane {
 
 namespace {
-
-Command UsageError(std::string message) {
-  Command command;
-  command.action = Action::kUsageError;
-  command.error = std::move(message);
-  return command;
-}
-
-// The options that take a value, as "--name VALUE" or "--name=VALUE".
-constexpr std::string_view kValueOptions[] = {"--frames", "--window-id", "--palpower",
-                                              "--particles"};
-
-bool TakesValue(std::string_view name) {
-  for (std::string_view option : kValueOptions) {
-    if (option == name) return true;
-  }
-  return false;
-}
-
-// Reads one option's value into the options; an error message otherwise.
-std::optional<std::string> ReadValue(const std::string& name, const std::string& value,
-                                     Options* options) {
-  std::string error;
-  if (name == "--frames") {
-    options->frames = ParseFrameCount(value);
-    if (!options->frames) {
-      return "invalid frame count '" + value +
-             "' for --frames: give a whole number from 1 to 2000000000";
-    }
-  } else if (name == "--window-id") {
-    options->windowId = ParseWindowId(value);
-    if (!options->windowId) {
-      return "invalid window id '" + value +
-             "' for --window-id: give an X11 window id such as 0x2a00007 or 44040199";
-    }
-  } else if (name == "--palpower") {
-    options->palpower = ReadPalpower(value, &error);
-    if (!options->palpower) return error;
-  } else if (name == "--particles") {
-    options->particles = ReadParticles(value, &error);
-    if (!options->particles) return error;
-  }
-  return std::nullopt;
-}
 
 // Options that ask for different displays at once.
 std::optional<std::string> Conflict(const Options& options) {
@@ -73,75 +25,27 @@ std::optional<std::string> Conflict(const Options& options) {
 
 }  // namespace
 
-std::optional<int32_t> ParseFrameCount(std::string_view text) {
-  // from_chars takes no sign, spaces or prefixes, which is what a count wants;
-  // a leading '-' makes it fail, so negatives are refused here too.
-  int64_t value = 0;
-  const char* end = text.data() + text.size();
-  auto [stop, status] = std::from_chars(text.data(), end, value, 10);
-  if (text.empty() || status != std::errc() || stop != end) return std::nullopt;
-  if (value < 1 || value > kMaxFrames) return std::nullopt;
-  return static_cast<int32_t>(value);
-}
-
-std::optional<uint32_t> ParseWindowId(std::string_view text) {
-  int base = 10;
-  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-    text.remove_prefix(2);
-    base = 16;
-  }
-  // from_chars would take a '-' for base 10 and nothing else around the
-  // digits, so a sign is the only thing to refuse by hand.
-  if (text.empty() || text[0] == '-') return std::nullopt;
-  uint64_t value = 0;
-  const char* end = text.data() + text.size();
-  auto [stop, status] = std::from_chars(text.data(), end, value, base);
-  if (status != std::errc() || stop != end || value == 0 || value > UINT32_MAX) {
-    return std::nullopt;
-  }
-  return static_cast<uint32_t>(value);
-}
-
 Command ParseCommandLine(const std::vector<std::string>& args) {
   Command command;
-  bool sawCommandWord = false;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    const std::string name = arg.substr(0, arg.find('='));
-    if (arg == "--help" || arg == "-h") {
-      command.action = Action::kHelp;
-    } else if (arg == "--version") {
-      if (command.action != Action::kHelp) command.action = Action::kVersion;
-    } else if (arg == "--offscreen") {
-      command.options.offscreen = true;
-    } else if (arg == "--window") {
-      command.options.window = true;
-    } else if (arg == "--unpaced") {
-      command.options.unpaced = true;
-    } else if (arg == "--root") {
-      command.options.root = true;
-    } else if (arg == "--fps") {
-      command.options.fps = true;
-    } else if (TakesValue(name)) {
-      std::string value;
-      if (name.size() < arg.size()) {
-        value = arg.substr(name.size() + 1);
-      } else if (i + 1 < args.size()) {
-        value = args[++i];
-      } else {
-        return UsageError("option " + name + " needs a value");
-      }
-      if (auto problem = ReadValue(name, value, &command.options)) return UsageError(*problem);
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      return UsageError("unknown option '" + arg + "'");
-    } else if (arg == "run" && !sawCommandWord) {
-      sawCommandWord = true;
-    } else {
-      return UsageError("unexpected argument '" + arg + "'");
-    }
-  }
-  if (command.action == Action::kRun) {
-    if (auto problem = Conflict(command.options)) return UsageError(*problem);
+  Options& options = command.options;
+  const CommandSyntax syntax{
+      "",
+      {
+          Flag("--offscreen", &options.offscreen),
+          Flag("--window", &options.window),
+          Flag("--unpaced", &options.unpaced),
+          Whole("--frames", 1, kMaxFrames, &options.frames),
+          Flag("--root", &options.root),
+          WindowIdOption("--window-id", &options.windowId),
+          Flag("--fps", &options.fps),
+          Override(kContrast, &options.palpower),
+          Override(kParticleCount, &options.particles),
+      },
+      "run"};
+  command.reading = ReadCommandLine(syntax, args);
+  if (command.reading.outcome != CommandOutcome::kGo) return command;
+  if (auto problem = Conflict(options)) {
+    command.reading = CommandReading{CommandOutcome::kWrong, *problem};
   }
   return command;
 }
@@ -179,8 +83,9 @@ std::string UsageText() {
       "                 there the run ends after 5 seconds\n"
       "  --frames N     render exactly N frames (1 to 2000000000), then stop as if\n"
       "                 Escape was pressed\n"
-      "  --palpower X   the contrast for this run only, 1.00 to 5.00\n"
-      "  --particles N  the number of particles for this run only, 0 to 1000\n"
+      "  --palpower X   the contrast for this run only, " + SettingRange(kContrast) + " with at most\n"
+      "                 two decimals (the settings panel's steps)\n"
+      "  --particles N  the number of particles for this run only, " + SettingRange(kParticleCount) + "\n"
       "                 (the settings file is left as it is)\n"
       "  --fps          show the frame rate and the processor load in a corner\n"
       "  --root         draw into the root window, or into the window that\n"

@@ -5,8 +5,9 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
+
+#include "common/command_line.h"
 
 namespace quorvane {
 
@@ -32,23 +33,13 @@ struct Options {
   std::optional<int32_t> particles;
 };
 
-enum class Action { kRun, kHelp, kVersion, kUsageError };
-
 struct Command {
-  Action action = Action::kRun;
+  CommandReading reading;
   Options options;
-  std::string error;  // for kUsageError: what was wrong, without a prefix
 };
 
 // args are the words after the program name.
 Command ParseCommandLine(const std::vector<std::string>& args);
-
-// A whole decimal number from 1 to kMaxFrames, nothing around it.
-std::optional<int32_t> ParseFrameCount(std::string_view text);
-
-// An X11 window id as XScreenSaver and xwininfo write it: decimal, or
-// hexadecimal after 0x; never 0, at most 32 bits.
-std::optional<uint32_t> ParseWindowId(std::string_view text);
 
 std::string UsageText();
 

@@ -19,6 +19,7 @@
 #include "common/escape_timer.h"
 #include "common/host_window.h"
 #include "common/mask_images.h"
+#include "common/numbers.h"
 #include "common/stored_settings.h"
 #include "common/report.h"
 #include "common/saver_driver.h"
@@ -94,7 +95,7 @@ std::optional<std::string> ChooseHackWindow(const Options& options,
   }
   const char* given = std::getenv("XSCREENSAVER_WINDOW");
   if (given != nullptr && given[0] != '\0' && !options.window && !options.offscreen) {
-    std::optional<uint32_t> id = ParseWindowId(given);
+    std::optional<uint32_t> id = WindowId(given);
     if (!id) {
       return "invalid window id '" + std::string(given) +
              "' in XSCREENSAVER_WINDOW: give an X11 window id such as 0x2a00007";

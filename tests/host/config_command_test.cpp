@@ -64,7 +64,7 @@ TEST_F(ConfigCommandTest, TheEndsOfThePanelsRangesAreTaken) {
     std::string shown;
   };
   for (const Case& c : {Case{"palpower=1", "palpower=1\n"}, Case{"palpower=5.00", "palpower=5\n"},
-                        Case{"palpower=2.56", "palpower=2.56\n"}, Case{"palpower=3.", "palpower=3\n"},
+                        Case{"palpower=2.56", "palpower=2.56\n"}, Case{"palpower=3.0", "palpower=3\n"},
                         Case{"num_p=0", "num_p=0\n"}, Case{"num_p=1000", "num_p=1000\n"}}) {
     SCOPED_TRACE(c.set);
     const ProgramResult result = Config({"--set", c.set, "--show"});
@@ -80,8 +80,8 @@ TEST_F(ConfigCommandTest, ARefusedValueNamesItsFieldAndRangeAndChangesNothing) {
     std::string set;
     std::string named;
   };
-  const std::string kContrast = "palpower: ";
-  const std::string kCount = "num_p: ";
+  const std::string kContrast = "for palpower: ";
+  const std::string kCount = "for num_p: ";
   for (const Case& c : {Case{"num_p=5000", kCount}, Case{"num_p=1001", kCount},
                         Case{"num_p=-1", kCount}, Case{"num_p=abc", kCount},
                         Case{"num_p=4.5", kCount}, Case{"num_p=", kCount},
@@ -89,7 +89,8 @@ TEST_F(ConfigCommandTest, ARefusedValueNamesItsFieldAndRangeAndChangesNothing) {
                         Case{"palpower=0.99", kContrast}, Case{"palpower=5.01", kContrast},
                         Case{"palpower=-2", kContrast}, Case{"palpower=abc", kContrast},
                         Case{"palpower=2.567", kContrast}, Case{"palpower=nan", kContrast},
-                        Case{"palpower=1e1", kContrast}, Case{"palpower=", kContrast}}) {
+                        Case{"palpower=1e1", kContrast}, Case{"palpower=", kContrast},
+                        Case{"palpower=3.", kContrast}, Case{"palpower=.5", kContrast}}) {
     SCOPED_TRACE(c.set);
     // A good value given with it is not written either.
     const ProgramResult result = Config({"--set", "num_p=10", "--set", c.set});

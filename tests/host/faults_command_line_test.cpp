@@ -87,14 +87,14 @@ TEST_F(CommandLineFaults, EveryValueOfRunIsCheckedBeforeAnythingStarts) {
   };
   std::vector<Words> lines;
   for (const Option& option : options) {
-    ASSERT_EQ(quorvane::ParseCommandLine(option.valid).action, quorvane::Action::kRun);
+    ASSERT_EQ(quorvane::ParseCommandLine(option.valid).reading.outcome, quorvane::CommandOutcome::kGo);
     for (Words& line : BadLines({"run"}, option, "--unpaced")) lines.push_back(line);
   }
   // The options without a value take none.
   for (const char* flag : {"--offscreen", "--window", "--unpaced", "--root", "--fps"}) {
     lines.push_back({std::string(flag) + "=1"});
   }
-  ExpectRefused(lines, "Try 'quorvane --help'.");
+  ExpectRefused(lines, "see 'quorvane --help'");
 }
 
 TEST_F(CommandLineFaults, EveryValueOfRecordIsCheckedBeforeAnythingStarts) {
@@ -113,8 +113,8 @@ TEST_F(CommandLineFaults, EveryValueOfRecordIsCheckedBeforeAnythingStarts) {
   };
   std::vector<Words> lines;
   for (const Option& option : options) {
-    ASSERT_EQ(quorvane::ParseRecordArguments(WithGood(option)).action,
-              quorvane::RecordAction::kRecord)
+    ASSERT_EQ(quorvane::ParseRecordArguments(WithGood(option)).reading.outcome,
+              quorvane::CommandOutcome::kGo)
         << option.name;
     for (Words& line : BadLines({"record"}, option, "--quiet")) lines.push_back(line);
   }

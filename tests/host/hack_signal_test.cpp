@@ -112,7 +112,7 @@ TEST_F(HackSignalTest, AWrongOverrideOrWindowIsOneLineAndStatusTwo) {
       {{"--palpower", "nan"}, {}, "invalid value 'nan' for --palpower"},
       {{"--particles", "1001"}, {}, "invalid value '1001' for --particles"},
       {{"--particles", "-1"}, {}, "invalid value '-1' for --particles"},
-      {{"--window-id", "window"}, {}, "invalid window id 'window'"},
+      {{"--window-id", "window"}, {}, "invalid value 'window' for --window-id"},
       {{"--root"}, {{"XSCREENSAVER_WINDOW", "0xzz"}}, "in XSCREENSAVER_WINDOW"},
       // No X display to find the window on.
       {{"--window-id", "0x400001"}, {}, "cannot draw into the window"},
@@ -127,7 +127,7 @@ TEST_F(HackSignalTest, AWrongOverrideOrWindowIsOneLineAndStatusTwo) {
     const std::vector<std::string> said = Lines(result.err);
     ASSERT_GE(said.size(), 1u);
     EXPECT_NE(said[0].find(c.said), std::string::npos) << result.err;
-    EXPECT_LE(said.size(), 2u) << result.err;  // and perhaps "Try 'quorvane --help'."
+    EXPECT_EQ(said.size(), 1u) << result.err;
     EXPECT_EQ(result.out, "");
   }
 }

@@ -90,9 +90,9 @@ TEST_F(HostProgramTest, WrongCommandLinesExitWithStatusTwoAndOneLineOfExplanatio
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(result.out, "");
     std::vector<std::string> lines = Lines(result.err);
-    ASSERT_EQ(lines.size(), 2u) << result.err;
+    ASSERT_EQ(lines.size(), 1u) << result.err;
     EXPECT_TRUE(StartsWith(lines[0], "quorvane: ")) << lines[0];
-    EXPECT_EQ(lines[1], "Try 'quorvane --help'.");
+    EXPECT_NE(lines[0].find("; see 'quorvane --help'"), std::string::npos) << lines[0];
   }
   EXPECT_FALSE(fs::exists(settings_));
 }

@@ -10,32 +10,32 @@ namespace {
 
 struct GoodCase {
   std::vector<std::string> args;
-  Action action;
+  CommandOutcome action;
   bool offscreen;
   std::optional<int32_t> frames;
 };
 
 TEST(ParseCommandLine, AcceptsTheDocumentedForms) {
   const GoodCase cases[] = {
-      {{}, Action::kRun, false, std::nullopt},
-      {{"run"}, Action::kRun, false, std::nullopt},
-      {{"--offscreen"}, Action::kRun, true, std::nullopt},
-      {{"run", "--offscreen", "--frames", "120"}, Action::kRun, true, 120},
-      {{"--frames", "1"}, Action::kRun, false, 1},
-      {{"--frames=2000000000"}, Action::kRun, false, 2000000000},
-      {{"--frames", "7", "run"}, Action::kRun, false, 7},
-      {{"--help"}, Action::kHelp, false, std::nullopt},
-      {{"-h"}, Action::kHelp, false, std::nullopt},
-      {{"--version"}, Action::kVersion, false, std::nullopt},
-      {{"--version", "--help"}, Action::kHelp, false, std::nullopt},
+      {{}, CommandOutcome::kGo, false, std::nullopt},
+      {{"run"}, CommandOutcome::kGo, false, std::nullopt},
+      {{"--offscreen"}, CommandOutcome::kGo, true, std::nullopt},
+      {{"run", "--offscreen", "--frames", "120"}, CommandOutcome::kGo, true, 120},
+      {{"--frames", "1"}, CommandOutcome::kGo, false, 1},
+      {{"--frames=2000000000"}, CommandOutcome::kGo, false, 2000000000},
+      {{"--frames", "7", "run"}, CommandOutcome::kGo, false, 7},
+      {{"--help"}, CommandOutcome::kHelp, false, std::nullopt},
+      {{"-h"}, CommandOutcome::kHelp, false, std::nullopt},
+      {{"--version"}, CommandOutcome::kVersion, false, std::nullopt},
+      {{"--version", "--help"}, CommandOutcome::kHelp, false, std::nullopt},
   };
   for (const GoodCase& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));
     Command command = ParseCommandLine(c.args);
-    EXPECT_EQ(command.action, c.action);
+    EXPECT_EQ(command.reading.outcome, c.action);
     EXPECT_EQ(command.options.offscreen, c.offscreen);
     EXPECT_EQ(command.options.frames, c.frames);
-    EXPECT_TRUE(command.error.empty());
+    EXPECT_TRUE(command.reading.error.empty());
   }
 }
 
@@ -55,7 +55,7 @@ TEST(ParseCommandLine, TakesTheDesktopOptions) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));
     Command command = ParseCommandLine(c.args);
-    EXPECT_EQ(command.action, Action::kRun);
+    EXPECT_EQ(command.reading.outcome, CommandOutcome::kGo);
     EXPECT_EQ(command.options.window, c.window);
     EXPECT_EQ(command.options.unpaced, c.unpaced);
   }
@@ -82,7 +82,7 @@ TEST(ParseCommandLine, TakesTheHackOptionsAndTheOverrides) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));
     Command command = ParseCommandLine(c.args);
-    ASSERT_EQ(command.action, Action::kRun) << command.error;
+    ASSERT_EQ(command.reading.outcome, CommandOutcome::kGo) << command.reading.error;
     EXPECT_EQ(command.options.root, c.root);
     EXPECT_EQ(command.options.windowId, c.windowId);
     EXPECT_EQ(command.options.fps, c.fps);
@@ -103,25 +103,25 @@ TEST(ParseCommandLine, RefusesWrongOptionsAndValuesWithAClearMessage) {
       {{"walk"}, "unexpected argument 'walk'"},
       {{"run", "run"}, "unexpected argument 'run'"},
       {{"--frames"}, "--frames needs a value"},
-      {{"--frames", "0"}, "invalid frame count '0'"},
-      {{"--frames", "-5"}, "invalid frame count '-5'"},
-      {{"--frames", "x"}, "invalid frame count 'x'"},
-      {{"--frames", ""}, "invalid frame count ''"},
-      {{"--frames="}, "invalid frame count ''"},
-      {{"--frames", "12abc"}, "invalid frame count '12abc'"},
-      {{"--frames", " 12"}, "invalid frame count ' 12'"},
-      {{"--frames", "+12"}, "invalid frame count '+12'"},
-      {{"--frames", "1.5"}, "invalid frame count '1.5'"},
-      {{"--frames", "2000000001"}, "invalid frame count '2000000001'"},
-      {{"--frames", "99999999999999999999999"}, "invalid frame count '99999999999999999999999'"},
+      {{"--frames", "0"}, "invalid value \'0\' for --frames"},
+      {{"--frames", "-5"}, "invalid value \'-5\' for --frames"},
+      {{"--frames", "x"}, "invalid value \'x\' for --frames"},
+      {{"--frames", ""}, "invalid value \'\' for --frames"},
+      {{"--frames="}, "invalid value \'\' for --frames"},
+      {{"--frames", "12abc"}, "invalid value \'12abc\' for --frames"},
+      {{"--frames", " 12"}, "invalid value \' 12\' for --frames"},
+      {{"--frames", "+12"}, "invalid value \'+12\' for --frames"},
+      {{"--frames", "1.5"}, "invalid value \'1.5\' for --frames"},
+      {{"--frames", "2000000001"}, "invalid value \'2000000001\' for --frames"},
+      {{"--frames", "99999999999999999999999"}, "invalid value \'99999999999999999999999\' for --frames"},
       {{"--window", "--offscreen"}, "cannot go with --offscreen"},
       {{"--window-id"}, "--window-id needs a value"},
-      {{"--window-id", "0"}, "invalid window id '0'"},
-      {{"--window-id", "0x"}, "invalid window id '0x'"},
-      {{"--window-id", "-5"}, "invalid window id '-5'"},
-      {{"--window-id", "0x-5"}, "invalid window id '0x-5'"},
-      {{"--window-id", "0x100000000"}, "invalid window id '0x100000000'"},
-      {{"--window-id", "12z"}, "invalid window id '12z'"},
+      {{"--window-id", "0"}, "invalid value \'0\' for --window-id"},
+      {{"--window-id", "0x"}, "invalid value \'0x\' for --window-id"},
+      {{"--window-id", "-5"}, "invalid value \'-5\' for --window-id"},
+      {{"--window-id", "0x-5"}, "invalid value \'0x-5\' for --window-id"},
+      {{"--window-id", "0x100000000"}, "invalid value \'0x100000000\' for --window-id"},
+      {{"--window-id", "12z"}, "invalid value \'12z\' for --window-id"},
       {{"--palpower", "5.01"}, "invalid value '5.01' for --palpower"},
       {{"--palpower", "1e0"}, "invalid value '1e0' for --palpower"},
       {{"--palpower", "inf"}, "invalid value 'inf' for --palpower"},
@@ -135,9 +135,9 @@ TEST(ParseCommandLine, RefusesWrongOptionsAndValuesWithAClearMessage) {
   for (const BadCase& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));
     Command command = ParseCommandLine(c.args);
-    EXPECT_EQ(command.action, Action::kUsageError);
-    EXPECT_NE(command.error.find(c.messagePart), std::string::npos) << command.error;
-    EXPECT_EQ(command.error.find('\n'), std::string::npos);
+    EXPECT_EQ(command.reading.outcome, CommandOutcome::kWrong);
+    EXPECT_NE(command.reading.error.find(c.messagePart), std::string::npos) << command.reading.error;
+    EXPECT_EQ(command.reading.error.find('\n'), std::string::npos);
   }
 }
 

@@ -11,13 +11,13 @@ namespace {
 using quorvane::FramePeriod;
 using quorvane::GifDelay;
 using quorvane::ParseRecordArguments;
-using quorvane::RecordAction;
+using quorvane::CommandOutcome;
 using quorvane::RecordFormat;
 using Words = std::vector<std::string>;
 
 quorvane::RecordOptions Accepted(const Words& args) {
   quorvane::RecordCommand command = ParseRecordArguments(args);
-  EXPECT_EQ(command.action, RecordAction::kRecord) << command.error;
+  EXPECT_EQ(command.reading.outcome, CommandOutcome::kGo) << command.reading.error;
   return command.options;
 }
 
@@ -99,8 +99,8 @@ TEST(RecordOptions, FramePeriodAndGifDelayAreRounded) {
 }
 
 TEST(RecordOptions, HelpWinsOverEverythingButAMalformedWord) {
-  EXPECT_EQ(ParseRecordArguments({"--help"}).action, RecordAction::kHelp);
-  EXPECT_EQ(ParseRecordArguments({"--frames", "0", "-h"}).action, RecordAction::kHelp);
+  EXPECT_EQ(ParseRecordArguments({"--help"}).reading.outcome, CommandOutcome::kHelp);
+  EXPECT_EQ(ParseRecordArguments({"--frames", "0", "-h"}).reading.outcome, CommandOutcome::kHelp);
 }
 
 TEST(RecordOptions, BadCommandLinesAreRefusedWithOneClearLine) {
@@ -160,9 +160,9 @@ TEST(RecordOptions, BadCommandLinesAreRefusedWithOneClearLine) {
     quorvane::RecordCommand command = ParseRecordArguments(c.args);
     std::string shown;
     for (const std::string& word : c.args) shown += "[" + word + "] ";
-    ASSERT_EQ(command.action, RecordAction::kUsageError) << shown;
-    EXPECT_NE(command.error.find(c.says), std::string::npos) << shown << "-> " << command.error;
-    EXPECT_EQ(command.error.find('\n'), std::string::npos) << command.error;
+    ASSERT_EQ(command.reading.outcome, CommandOutcome::kWrong) << shown;
+    EXPECT_NE(command.reading.error.find(c.says), std::string::npos) << shown << "-> " << command.reading.error;
+    EXPECT_EQ(command.reading.error.find('\n'), std::string::npos) << command.reading.error;
   }
 }
 

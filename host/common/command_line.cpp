@@ -1,0 +1,193 @@
+#include "common/command_line.h"
+
+#include <cstdio>
+
+#include "common/numbers.h"
+#include "common/report.h"
+
+namespace quorvane {
+
+namespace {
+
+constexpr std::string_view kHelp = "--help";
+constexpr std::string_view kShortHelp = "-h";
+constexpr std::string_view kVersion = "--version";
+
+CommandReading Wrong(std::string error) {
+  return CommandReading{CommandOutcome::kWrong, std::move(error)};
+}
+
+const OptionRow* RowNamed(const CommandSyntax& syntax, std::string_view name) {
+  for (const OptionRow& row : syntax.options) {
+    if (row.name == name) return &row;
+  }
+  return nullptr;
+}
+
+// The value read as the row's kind says; false when it is not one.
+bool ReadValue(const OptionRow& row, const std::string& text, OptionValue* value) {
+  value->text = text;
+  switch (row.kind) {
+    case ValueKind::kNone:
+    case ValueKind::kText:
+      return true;
+    case ValueKind::kWhole: {
+      const std::optional<int64_t> whole = WholeNumber(
+          text, static_cast<int64_t>(row.low), static_cast<int64_t>(row.high));
+      if (whole) value->whole = *whole;
+      return whole.has_value();
+    }
+    case ValueKind::kDecimal: {
+      const std::optional<double> decimal = DecimalNumber(text, row.decimals);
+      if (!decimal || *decimal < row.low || *decimal > row.high) return false;
+      value->decimal = *decimal;
+      return true;
+    }
+    case ValueKind::kWindowId: {
+      const std::optional<uint32_t> id = WindowId(text);
+      if (id) value->windowId = *id;
+      return id.has_value();
+    }
+  }
+  return false;
+}
+
+struct Given {
+  const OptionRow* row;
+  std::string text;
+};
+
+}  // namespace
+
+std::string WholeRange(int64_t low, int64_t high) {
+  return "a whole number from " + std::to_string(low) + " to " + std::to_string(high);
+}
+
+OptionRow Flag(std::string_view name, bool* target) {
+  OptionRow row(name, ValueKind::kNone);
+  row.take = [target](const OptionValue&) { *target = true; };
+  return row;
+}
+
+OptionRow Text(std::string_view name, std::optional<std::string>* target) {
+  OptionRow row(name, ValueKind::kText);
+  row.take = [target](const OptionValue& value) { *target = value.text; };
+  return row;
+}
+
+OptionRow Texts(std::string_view name, std::vector<std::string>* target) {
+  OptionRow row(name, ValueKind::kText);
+  row.repeatable = true;
+  row.take = [target](const OptionValue& value) { target->push_back(value.text); };
+  return row;
+}
+
+OptionRow WindowIdOption(std::string_view name, std::optional<uint32_t>* target) {
+  OptionRow row(name, ValueKind::kWindowId);
+  row.want = "an X11 window id such as 0x2a00007 or 44040199";
+  row.take = [target](const OptionValue& value) { *target = value.windowId; };
+  return row;
+}
+
+namespace {
+
+OptionRow SettingRow(const SettingFacts& setting) {
+  OptionRow row(setting.option, ValueKind::kDecimal);
+  row.low = setting.low;
+  row.high = setting.high;
+  row.decimals = setting.decimals;
+  row.want = SettingWant(setting);
+  return row;
+}
+
+}  // namespace
+
+OptionRow Override(const SettingFacts& setting, std::optional<float>* target) {
+  OptionRow row = SettingRow(setting);
+  row.take = [target](const OptionValue& value) { *target = ContrastValue(value.decimal); };
+  return row;
+}
+
+OptionRow Override(const SettingFacts& setting, std::optional<int32_t>* target) {
+  OptionRow row = SettingRow(setting);
+  row.take = [target](const OptionValue& value) { *target = ParticleValue(value.decimal); };
+  return row;
+}
+
+CommandReading ReadCommandLine(const CommandSyntax& syntax, const std::vector<std::string>& args) {
+  // First the form of every word, so that a wrong one is refused even where
+  // --help or --version would answer.
+  std::vector<Given> given;
+  bool help = false;
+  bool version = false;
+  bool sawWord = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == kHelp || arg == kShortHelp) {
+      help = true;
+      continue;
+    }
+    if (arg == kVersion) {
+      version = true;
+      continue;
+    }
+    if (arg.empty() || arg[0] != '-' || arg == "-") {
+      if (!syntax.word.empty() && arg == syntax.word && !sawWord) {
+        sawWord = true;
+        continue;
+      }
+      return Wrong("unexpected argument '" + arg + "'");
+    }
+    const size_t equals = arg.find('=');
+    const std::string name = arg.substr(0, equals);
+    const OptionRow* row = RowNamed(syntax, name);
+    if (row == nullptr) return Wrong("unknown option '" + name + "'");
+    std::string text;
+    if (row->kind == ValueKind::kNone) {
+      if (equals != std::string::npos) return Wrong("option " + name + " takes no value");
+    } else if (equals != std::string::npos) {
+      text = arg.substr(equals + 1);
+    } else if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) {
+      text = args[++i];
+    } else {
+      return Wrong("option " + name + " needs a value");
+    }
+    for (const Given& earlier : given) {
+      if (earlier.row == row && !row->repeatable) return Wrong("option " + name + " is given twice");
+    }
+    given.push_back({row, std::move(text)});
+  }
+  if (help) return CommandReading{CommandOutcome::kHelp, {}};
+  if (version) return CommandReading{CommandOutcome::kVersion, {}};
+  for (const Given& word : given) {
+    OptionValue value;
+    if (!ReadValue(*word.row, word.text, &value)) {
+      return Wrong(InvalidValue(word.text, word.row->name, word.row->want));
+    }
+    word.row->take(value);
+  }
+  return CommandReading{};
+}
+
+int AnswerCommandLine(const CommandReading& reading, std::string_view command,
+                      const std::string& usage) {
+  switch (reading.outcome) {
+    case CommandOutcome::kHelp:
+      std::fputs(usage.c_str(), stdout);
+      return 0;
+    case CommandOutcome::kVersion:
+      std::printf("quorvane %s\n", QUORVANE_VERSION);
+      return 0;
+    case CommandOutcome::kWrong: {
+      const std::string help = command.empty() ? "quorvane --help"
+                                               : "quorvane " + std::string(command) + " --help";
+      Say(reading.error + "; see '" + help + "'");
+      return 2;
+    }
+    case CommandOutcome::kGo:
+      break;
+  }
+  return 0;
+}
+
+}  // namespace quorvane
