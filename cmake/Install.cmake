@@ -11,4 +11,4 @@ install(FILES ${CMAKE_SOURCE_DIR}/data/beos.pcx ${CMAKE_SOURCE_DIR}/data/beos2.p
 install(FILES ${CMAKE_SOURCE_DIR}/docs/quorvane.1 DESTINATION share/man/man1)
 # XScreenSaver's settings dialog reads a hack's options from here (with the
 # prefix /usr, its own folder).
-install(FILES ${CMAKE_SOURCE_DIR}/data/quorvane.xml DESTINATION share/xscreensaver/config)
+install(FILES ${QUORVANE_HACK_DESCRIPTION} DESTINATION share/xscreensaver/config)

@@ -2,6 +2,8 @@
 // for XScreenSaver is well-formed XML.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "support/desktop_session.h"
@@ -25,12 +27,27 @@ TEST(ManualPage, RendersWithoutWarnings) {
   }
 }
 
+// As the build writes it from its template.
+const std::string kHackDescription =
+    QUORVANE_BIN_DIR "/../share/xscreensaver/config/quorvane.xml";
+
 TEST(HackDescription, IsWellFormedXml) {
   const std::string xmllint = desktop_test::FindTool("xmllint");
   if (xmllint.empty()) GTEST_SKIP() << "xmllint is not installed (Debian's libxml2-utils)";
-  const ProgramResult result =
-      RunProgram(xmllint, {"--noout", kSource + "/data/quorvane.xml"}, {});
+  const ProgramResult result = RunProgram(xmllint, {"--noout", kHackDescription}, {});
   EXPECT_EQ(result.status, 0) << result.err;
+}
+
+TEST(HackDescription, OffersTheSettingsAsTheProgramTakesThem) {
+  std::ifstream in(kHackDescription);
+  std::stringstream text;
+  text << in.rdbuf();
+  for (const char* part :
+       {"arg=\"--palpower %\"", "low=\"1.00\" high=\"5.00\" default=\"1.00\"",
+        "arg=\"--particles %\"", "low=\"0\" high=\"1000\" default=\"250\""}) {
+    EXPECT_NE(text.str().find(part), std::string::npos) << part << " in\n" << text.str();
+  }
+  EXPECT_EQ(text.str().find('@'), std::string::npos) << "a placeholder left unfilled";
 }
 
 }  // namespace
