@@ -47,12 +47,16 @@ std::string SettingRange(const SettingFacts& setting) {
   return Shown(setting, setting.low) + " to " + Shown(setting, setting.high);
 }
 
+std::string SettingPrecision(const SettingFacts& setting) {
+  constexpr const char* kCounts[] = {"", "one decimal", "two decimals", "three decimals"};
+  if (setting.decimals == 0) return "a whole number";
+  if (setting.decimals < 0 || setting.decimals > 3) return "any decimals";
+  return std::string("at most ") + kCounts[setting.decimals];
+}
+
 std::string SettingWant(const SettingFacts& setting) {
-  std::string want = std::string(setting.about) + " from " + Shown(setting, setting.low) +
-                     " to " + Shown(setting, setting.high);
-  if (setting.decimals == 0) return want + ", a whole number";
-  return want + ", at most " + (setting.decimals == 2 ? std::string("two") : std::to_string(setting.decimals)) +
-         " decimals";
+  return std::string(setting.about) + " from " + SettingRange(setting) + ", " +
+         SettingPrecision(setting);
 }
 
 float ContrastValue(double value) {

@@ -43,10 +43,13 @@ inline constexpr int32_t kDefaultParticles = static_cast<int32_t>(kParticleCount
 // range, with no more decimals than the setting has. Nothing otherwise.
 std::optional<double> ReadSetting(const SettingFacts& setting, std::string_view text);
 // What a value must be, after "give": "the contrast from 1.00 to 5.00, at
-// most two decimals", "the number of static particles from 0 to 1000".
+// most two decimals", "the number of static particles from 0 to 1000, a
+// whole number".
 std::string SettingWant(const SettingFacts& setting);
 // "1.00 to 5.00", "0 to 1000", as the help texts write the range.
 std::string SettingRange(const SettingFacts& setting);
+// "at most two decimals", "a whole number".
+std::string SettingPrecision(const SettingFacts& setting);
 
 // The two settings as read and stored: the contrast is the float the
 // panel's slider stores, the count a whole number.

@@ -84,8 +84,8 @@ std::string ConfigUsageText() {
       "without a desktop:\n"
       "  --show             print the settings, one NAME=VALUE a line\n"
       "  --set NAME=VALUE   change one setting (may be given more than once):\n"
-      "                       palpower  the contrast, " + SettingRange(kContrast) + ", at most two\n"
-      "                                 decimals (the panel's steps)\n"
+      "                       palpower  the contrast, " + SettingRange(kContrast) + ",\n"
+      "                                 " + SettingPrecision(kContrast) + " (the panel's steps)\n"
       "                       num_p     the number of static particles, " + SettingRange(kParticleCount) + "\n"
       "  --reset            go back to the defaults (palpower=" + ShortestText(kContrast.fallback) +
       ", num_p=" + ShortestText(kParticleCount.fallback) + ") first\n"
