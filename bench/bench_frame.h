@@ -9,8 +9,10 @@
 #include <memory>
 #include <random>
 
-constexpr size_t kFrameBytes = 640 * 480;
-constexpr int64_t kBlurredPixels = 477 * 640;
+#include "frame_geometry.h"
+
+constexpr size_t kFrameBytes = kFrameStride * kFrameHeight;
+constexpr int64_t kBlurredPixels = (kFrameHeight - 3) * kFrameWidth;  // rows 1 to 477
 
 // On a page boundary, as display memory is. Where two frames sit within their
 // pages matters: a copy to a frame a few bytes past the source's offset runs
@@ -28,7 +30,7 @@ inline FramePtr black_frame() { return std::make_unique<BenchFrame>(); }  // zer
 inline FramePtr noisy_frame() {
   FramePtr frame = black_frame();
   std::mt19937 random(1);
-  for (size_t o = 640; o < 479 * 640; o++) frame->bytes[o] = static_cast<uint8>(random());
+  for (size_t o = kFrameStride; o < (kFrameHeight - 1) * kFrameStride; o++) frame->bytes[o] = static_cast<uint8>(random());
   return frame;
 }
 

@@ -1,12 +1,13 @@
 #include "Particle.h"
 
+#include "frame_geometry.h"
 #include "main3oldfast.h"
 
 namespace {
 
-constexpr int64 kStride = 640;
-constexpr int64 kFirstOffset = 640;     // row 0 is never drawn
-constexpr int64 kLastOffset = 306'559;  // the last pixel of row 478
+constexpr int64 kStride = kFrameStride;
+constexpr int64 kFirstOffset = kStride;                         // row 0 is never drawn
+constexpr int64 kLastOffset = (kFrameHeight - 1) * kStride - 1;  // the last pixel of row 478
 
 }  // namespace
 

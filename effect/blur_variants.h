@@ -5,10 +5,12 @@
 
 #include <SupportDefs.h>
 
+#include "frame_geometry.h"
+
 namespace blur_geometry {
-constexpr int32 kStride = 640;
+constexpr int32 kStride = kFrameStride;
 constexpr int32 kFirstRow = 1;
-constexpr int32 kEndRow = 478;  // one past row 477, the last one written
+constexpr int32 kEndRow = kFrameHeight - 2;  // one past row 477, the last one written
 }  // namespace blur_geometry
 
 // Any processor: the plain sweep with the left neighbour kept in a register

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "blur.h"
+#include "frame_geometry.h"
 #include "frame_rate.h"
 #include "mask_paths.h"
 #include "palette_timer.h"
@@ -38,12 +39,10 @@ int exit_blur_now = 0;
 
 namespace {
 
-constexpr int32 kScreenWidth = 640;
-constexpr int32 kScreenHeight = 480;
 constexpr int32 kScreenBpp = 8;
 
 void fill_gray_ramp(uint8* pal) {
-  for (int i = 0; i < 256; i++) {
+  for (int i = 0; i < kPaletteEntries; i++) {
     pal[3 * i] = static_cast<uint8>(i);
     pal[3 * i + 1] = static_cast<uint8>(i);
     pal[3 * i + 2] = static_cast<uint8>(i);
@@ -79,7 +78,7 @@ void start_run(RunState& run) {
   field_Scatter(field_of(run));
 
   znkbd_Init();
-  drw_Init(kScreenWidth, kScreenHeight, kScreenBpp, 0, 0);
+  drw_Init(kFrameWidth, kFrameHeight, kScreenBpp, 0, 0);
   pic = drw_destscreen;
   drw_SetPal(run.curpal);
 

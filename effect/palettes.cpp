@@ -34,7 +34,7 @@ void set_entry(uint8* palette, int i, uint8 red, uint8 green, uint8 blue) {
 
 void generate_palettes(float contrast, uint8* palettes) {
   const double power = contrast;
-  for (int i = 0; i < 256; i++) {
+  for (int i = 0; i < kPaletteEntries; i++) {
     const double di = i;
     const double a = di * di / 50000.0;
     // i^4 passes the 32-bit range, so it is formed in floating point (exactly).

@@ -5,7 +5,9 @@
 
 #include <SupportDefs.h>
 
-constexpr int32 PAL_SIZE = 768;  // 256 entries of red, green, blue
+#include "frame_geometry.h"
+
+constexpr int32 PAL_SIZE = kPaletteBytes;
 constexpr int32 PAL_COUNT = 4;
 
 // Fills PAL_COUNT palettes, one after another (palette k at PAL_SIZE * k),

@@ -5,13 +5,12 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "frame_geometry.h"
+
 namespace {
 
-constexpr int32 kWidth = 640;
-constexpr int32 kStride = 640;
-constexpr int32 kMaskSide = 256;
-constexpr int32 kMaskLeft = (640 - kMaskSide) / 2;  // centres the image: columns 192 to 447
-constexpr int32 kMaskTop = (480 - kMaskSide) / 2;   // rows 112 to 367
+constexpr int32 kMaskLeft = (kFrameWidth - kMaskSide) / 2;  // centres the image: columns 192 to 447
+constexpr int32 kMaskTop = (kFrameHeight - kMaskSide) / 2;   // rows 112 to 367
 constexpr uint8 kWhite = 255;
 
 // 0 to 6.27 radians in steps of 0.01.
@@ -39,7 +38,7 @@ void figure_fountain(const StaticField& f) {
 
 void figure_floor_row(const StaticField& f) {
   if (f.n <= 0) return;  // no particles, and no quotient by zero
-  const double spacing = 640.0 / f.n;
+  const double spacing = static_cast<double>(kFrameWidth) / f.n;
   for (int32 i = 0; i < f.n; i++) {
     f.stat_x[i] = static_cast<float>(spacing * i);
     f.stat_y[i] = 472;
@@ -92,7 +91,7 @@ void figure_burst_image(const StaticField& f, MaskImage mask) {
 void figure_stamp(const uint8* pixels, uint8* frame) {
   for (int32 r = 0; r < kMaskSide; r += 2) {
     for (int32 c = 0; c < kMaskSide; c += 2) {
-      if (pixels[r * kMaskSide + c] != 0) frame[(r + kMaskTop) * kStride + (c + kMaskLeft)] = kWhite;
+      if (pixels[r * kMaskSide + c] != 0) frame[(r + kMaskTop) * kFrameStride + (c + kMaskLeft)] = kWhite;
     }
   }
 }
@@ -125,20 +124,20 @@ void move_one(float& x, float& y, float& vx, float& vy) {
 void plot_one(float x, float y, uint8* frame) {
   // The same as 1 <= trunc(x) <= 639 and 1 <= trunc(y) <= 477, tested before
   // converting, since converting an out-of-range float is undefined.
-  if (!(x >= 1 && x < kWidth && y >= 1 && y < 478)) return;
-  uint8* block = frame + static_cast<int32>(y) * kStride + static_cast<int32>(x);
+  if (!(x >= 1 && x < kFrameWidth && y >= 1 && y < 478)) return;
+  uint8* block = frame + static_cast<int32>(y) * kFrameStride + static_cast<int32>(x);
   // At column 639 the right half lands in column 0 of the next rows.
   block[0] = kWhite;
   block[1] = kWhite;
-  block[kStride] = kWhite;
-  block[kStride + 1] = kWhite;
+  block[kFrameStride] = kWhite;
+  block[kFrameStride + 1] = kWhite;
 }
 
 }  // namespace
 
 int32 mask_CountSet(const uint8* pixels) {
   int32 set = 0;
-  for (int32 o = 0; o < kMaskSide * kMaskSide; o++) {
+  for (int32 o = 0; o < kMaskBytes; o++) {
     if (pixels[o] != 0) set++;
   }
   return set;

@@ -4,12 +4,12 @@
 #include <filesystem>
 #include <system_error>
 
+#include "frame_geometry.h"
 #include "zndrw_be.h"
 
 namespace {
 
 constexpr long kHeaderBytes = 128;
-constexpr int32 kPaletteBytes = 768;
 
 // Past the end of the file getc yields EOF, whose low byte 255 is what the
 // decoder reads there: a short stream decodes as runs of 255.

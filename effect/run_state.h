@@ -8,8 +8,7 @@
 
 #include <vector>
 
-constexpr int32 kMaskBytes = 65536;  // a 256 x 256 mask image, one byte a pixel
-constexpr int32 kPaletteBytes = 768;  // 256 entries of red, green, blue
+#include "frame_geometry.h"
 
 struct RunState {
   int32 frames = 0;

@@ -8,6 +8,7 @@
 #include <new>
 
 #include "Particle.h"
+#include "frame_geometry.h"
 #include "main3oldfast.h"
 
 namespace {
@@ -27,7 +28,7 @@ int32 trunc_coord(double v) {
 
 bool spark_dead(const Particle& p) {
   // Above the top edge a spark still lives: gravity brings it back.
-  return p.y > 476 || p.x < 0 || p.x >= 640 || (p.gravity == 0 && p.age > 2);
+  return p.y > 476 || p.x < 0 || p.x >= kFrameWidth || (p.gravity == 0 && p.age > 2);
 }
 
 void draw_spark(Particle& p) {
@@ -44,8 +45,8 @@ void draw_spark(Particle& p) {
 }  // namespace
 
 void sparks_Burst() {
-  const int bx = rand() % 640;
-  const int by = rand() % 480;
+  const int bx = rand() % kFrameWidth;
+  const int by = rand() % kFrameHeight;
   for (int i = 0; i < kSparksPerBurst; i++) {
     // A whole number of radians, up to 628,318: they fall all around the
     // circle, so the sparks still fly out in every direction.

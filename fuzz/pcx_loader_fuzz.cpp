@@ -10,18 +10,16 @@
 #include <cstring>
 #include <memory>
 
+#include "frame_geometry.h"
 #include "pcx_loader.h"
 
 namespace {
-
-// What the run loads into: a 256 x 256 mask.
-constexpr int32 kMaskBytes = 256 * 256;
 
 uint8 gPaletteSum = 0;
 
 // Touches every byte, so a palette that is not all there is caught.
 void TakePalette(const uint8* pal) {
-  for (int i = 0; i < 768; ++i) gPaletteSum = static_cast<uint8>(gPaletteSum + pal[i]);
+  for (int i = 0; i < kPaletteBytes; ++i) gPaletteSum = static_cast<uint8>(gPaletteSum + pal[i]);
 }
 
 // The input lives in memory and is opened by name, as a run opens its image,

@@ -12,12 +12,11 @@
 
 #include "blur.h"
 #include "blur_variants.h"
+#include "frame_geometry.h"
 
 namespace {
 
-constexpr int kWidth = 640;
-constexpr int kHeight = 480;
-constexpr size_t kFrameBytes = kWidth * kHeight;
+constexpr size_t kFrameBytes = kFrameWidth * kFrameHeight;
 constexpr int kPasses = 200;
 
 using Frame = std::vector<uint8>;
@@ -39,7 +38,7 @@ const Variant kVariants[] = {
     {"Avx2", blur_pass_avx2, blur_avx2_supported},
 };
 
-uint8& at(Frame& f, int x, int y) { return f[static_cast<size_t>(y) * kWidth + x]; }
+uint8& at(Frame& f, int x, int y) { return f[static_cast<size_t>(y) * kFrameWidth + x]; }
 
 Frame noise(unsigned seed) {
   std::mt19937 random(seed);
@@ -49,7 +48,7 @@ Frame noise(unsigned seed) {
 }
 
 void light_at_random(Frame& f, std::mt19937& random, int count) {
-  for (int i = 0; i < count; i++) f[kWidth + random() % (477 * kWidth)] = 255;
+  for (int i = 0; i < count; i++) f[kFrameWidth + random() % (477 * kFrameWidth)] = 255;
 }
 
 Frame sparse(unsigned seed) {
@@ -65,7 +64,7 @@ Frame filled(uint8 value) { return Frame(kFrameBytes, value); }
 // nothing draws into are still black.
 Frame saturated() {
   Frame f = filled(255);
-  for (int y : {0, 478, 479}) std::fill_n(f.begin() + y * kWidth, kWidth, 0);
+  for (int y : {0, 478, 479}) std::fill_n(f.begin() + y * kFrameWidth, kFrameWidth, 0);
   return f;
 }
 
@@ -81,20 +80,20 @@ Frame lone_pixels() {
 
 Frame column(int x) {
   Frame f(kFrameBytes);
-  for (int y = 0; y < kHeight; y++) at(f, x, y) = 255;
+  for (int y = 0; y < kFrameHeight; y++) at(f, x, y) = 255;
   return f;
 }
 
 Frame row(int y) {
   Frame f(kFrameBytes);
-  std::fill_n(f.begin() + y * kWidth, kWidth, 255);
+  std::fill_n(f.begin() + y * kFrameWidth, kFrameWidth, 255);
   return f;
 }
 
 Frame checkerboard(int cell) {
   Frame f(kFrameBytes);
-  for (int y = 0; y < kHeight; y++) {
-    for (int x = 0; x < kWidth; x++) at(f, x, y) = ((x / cell + y / cell) % 2 != 0) ? 255 : 0;
+  for (int y = 0; y < kFrameHeight; y++) {
+    for (int x = 0; x < kFrameWidth; x++) at(f, x, y) = ((x / cell + y / cell) % 2 != 0) ? 255 : 0;
   }
   return f;
 }
@@ -128,7 +127,7 @@ std::string first_difference(const Frame& expected, const Frame& actual) {
   if (std::memcmp(expected.data(), actual.data(), kFrameBytes) == 0) return "";
   for (size_t o = 0; o < kFrameBytes; o++) {
     if (expected[o] != actual[o]) {
-      return "column " + std::to_string(o % kWidth) + ", row " + std::to_string(o / kWidth) + ": expected " +
+      return "column " + std::to_string(o % kFrameWidth) + ", row " + std::to_string(o / kFrameWidth) + ": expected " +
              std::to_string(expected[o]) + ", got " + std::to_string(actual[o]);
     }
   }
@@ -187,11 +186,11 @@ TEST_P(FastBlur, MatchesAtAnyAlignmentOfTheFrame) {
 TEST_P(FastBlur, NeverReadsTheLastRow) {
   Frame clean = noise(5);
   Frame poisoned = clean;
-  std::fill(clean.begin() + 479 * kWidth, clean.end(), 0);
-  std::fill(poisoned.begin() + 479 * kWidth, poisoned.end(), 255);
+  std::fill(clean.begin() + 479 * kFrameWidth, clean.end(), 0);
+  std::fill(poisoned.begin() + 479 * kFrameWidth, poisoned.end(), 255);
   GetParam().pass(clean.data());
   GetParam().pass(poisoned.data());
-  EXPECT_TRUE(std::equal(clean.begin(), clean.begin() + 479 * kWidth, poisoned.begin()));
+  EXPECT_TRUE(std::equal(clean.begin(), clean.begin() + 479 * kFrameWidth, poisoned.begin()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, FastBlur, testing::ValuesIn(kVariants),

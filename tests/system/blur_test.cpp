@@ -6,17 +6,17 @@
 #include <random>
 #include <vector>
 
+#include "frame_geometry.h"
+
 namespace {
 
-constexpr int kWidth = 640;
-constexpr int kHeight = 480;
-constexpr size_t kRow = kWidth;
+constexpr size_t kRow = kFrameStride;
 
 using Frame = std::vector<uint8>;
 
-Frame blank(uint8 value = 0) { return Frame(kWidth * kHeight, value); }
+Frame blank(uint8 value = 0) { return Frame(kFrameWidth * kFrameHeight, value); }
 
-uint8& at(Frame& f, int x, int y) { return f[static_cast<size_t>(y) * kWidth + x]; }
+uint8& at(Frame& f, int x, int y) { return f[static_cast<size_t>(y) * kFrameWidth + x]; }
 
 Frame noise(unsigned seed) {
   std::mt19937 random(seed);

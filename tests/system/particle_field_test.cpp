@@ -6,10 +6,11 @@
 #include <cstdlib>
 #include <vector>
 
+#include "frame_geometry.h"
+
 namespace {
 
-constexpr int32 kFrameBytes = 640 * 480;
-constexpr int32 kMaskBytes = 256 * 256;
+constexpr int32 kFrameBytes = kFrameWidth * kFrameHeight;
 
 // The run's four arrays, owned here, seen by the field through StaticField.
 struct Arrays {

@@ -7,11 +7,12 @@
 #include <vector>
 
 #include "Particle.h"
+#include "frame_geometry.h"
 #include "main3oldfast.h"
 
 namespace {
 
-constexpr int32 kFrameBytes = 640 * 480;
+constexpr int32 kFrameBytes = kFrameWidth * kFrameHeight;
 
 std::vector<int32> lit(const std::vector<uint8>& frame) {
   std::vector<int32> offsets;
