@@ -5,6 +5,7 @@
 #include <Screen.h>
 #include <WindowScreen.h>
 
+#include <standin/Backend.h>
 #include <standin/Offscreen.h>
 
 #include <gtest/gtest.h>
@@ -270,7 +271,7 @@ TEST_F(WindowScreenTest, KeysArriveAsPlatformMessagesOnTheWindowsThread) {
 }
 
 TEST_F(WindowScreenTest, APlannedKeyComesBeforeTheFirstConnection) {
-  offscreen::PressKeyAtRetrace(0, 1, 27);
+  standin::PressKeyAtRetrace(0, 1, 27);
   Mailbox<Events>& events = NewEvents();
   Connected(&events);
   const Events now = events.Get();
@@ -285,7 +286,7 @@ TEST_F(WindowScreenTest, APlannedKeyComesBeforeTheFirstConnection) {
 TEST_F(WindowScreenTest, APlannedKeyComesAtTheKthRetrace) {
   Mailbox<Events>& events = NewEvents();
   Connected(&events);
-  offscreen::PressKeyAtRetrace(3, 1, 27);
+  standin::PressKeyAtRetrace(3, 1, 27);
   BScreen screen;
   EXPECT_EQ(screen.WaitForRetrace(), B_OK);
   EXPECT_EQ(screen.WaitForRetrace(1000), B_OK);
@@ -301,8 +302,8 @@ TEST_F(WindowScreenTest, APlannedKeyComesAtTheKthRetrace) {
 TEST_F(WindowScreenTest, ANewerPlanReplacesTheOlder) {
   Mailbox<Events>& events = NewEvents();
   Connected(&events);
-  offscreen::PressKeyAtRetrace(1, 10, 0);
-  offscreen::PressKeyAtRetrace(2, 20, 0);
+  standin::PressKeyAtRetrace(1, 10, 0);
+  standin::PressKeyAtRetrace(2, 20, 0);
   BScreen screen;
   screen.WaitForRetrace();
   EXPECT_EQ(Count(events.Get(), Event::kMessage), 0u);

@@ -2,6 +2,7 @@
 // DoBlur on the offscreen display, ended by Escape.
 #include <gtest/gtest.h>
 
+#include <standin/Backend.h>
 #include <standin/Offscreen.h>
 
 #include <string>
@@ -60,7 +61,7 @@ TEST_F(EffectRunTest, EscapeAtRetraceKEndsTheRunAfterFramePlusOne) {
                                     << ", num_p " << c.particles);
     num_p = c.particles;
     standin::offscreen::ResetRecords();
-    standin::offscreen::PressKeyAtRetrace(c.escape_retrace, kEscapeKey, kEscapeByte);
+    standin::PressKeyAtRetrace(c.escape_retrace, kEscapeKey, kEscapeByte);
 
     testing::internal::CaptureStdout();
     DoBlur();

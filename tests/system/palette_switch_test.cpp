@@ -4,6 +4,7 @@
 
 #include <AppDefs.h>
 #include <OS.h>
+#include <standin/Backend.h>
 #include <standin/Offscreen.h>
 
 #include <thread>
@@ -54,7 +55,7 @@ TEST(PaletteSwitchTest, AfterFifteenSecondsTheNextPaletteIsShownExactly) {
 
   standin::offscreen::ResetRecords();
   // Far off: the test ends the run itself.
-  standin::offscreen::PressKeyAtRetrace(2000000000, kEscapeKey, kEscapeByte);
+  standin::PressKeyAtRetrace(2000000000, kEscapeKey, kEscapeByte);
   std::thread run([] { DoBlur(); });
 
   const int start = WaitForPalette(palettes, 5000000);

@@ -6,6 +6,7 @@
 #include <ScreenSaver.h>
 #include <View.h>
 #include <Window.h>
+#include <standin/Backend.h>
 #include <standin/Offscreen.h>
 #include <standin/Threads.h>
 
@@ -210,7 +211,7 @@ TEST_F(SaverStartTest, FrameZeroQuitsTheWindowAndStartsBlur) {
   ASSERT_EQ(saver->StartSaver(nullptr, false), B_OK);
   HostView host;
   const size_t before = standin::SpawnedThreads().size();
-  standin::offscreen::PressKeyAtRetrace(0, kEscapeKey, kEscapeByte);
+  standin::PressKeyAtRetrace(0, kEscapeKey, kEscapeByte);
 
   testing::internal::CaptureStdout();
   EXPECT_GE(DrawFrameZero(*saver, host), std::chrono::milliseconds(600));
@@ -248,14 +249,14 @@ TEST_F(SaverStartTest, SecondStartDuringARunStartsNoSecondRun) {
   EXPECT_TRUE(second_host.window_gone);
   EXPECT_EQ(ThreadsSince(before).size(), 1u);
 
-  standin::offscreen::PressKeyAtRetrace(1, kEscapeKey, kEscapeByte);
+  standin::PressKeyAtRetrace(1, kEscapeKey, kEscapeByte);
   standin::WaitForSpawnedThreads();
   EXPECT_FALSE(standin::offscreen::HasDisplay());
 
   // Once that run is over, the next frame 0 starts a run again.
   auto third = MakeSaver(&settings);
   HostView third_host;
-  standin::offscreen::PressKeyAtRetrace(0, kEscapeKey, kEscapeByte);
+  standin::PressKeyAtRetrace(0, kEscapeKey, kEscapeByte);
   DrawFrameZero(*third, third_host);
   standin::WaitForSpawnedThreads();
   testing::internal::GetCapturedStdout();

@@ -5,6 +5,7 @@
 // leak checker then looks at everything left at the exit.
 #include <gtest/gtest.h>
 
+#include <standin/Backend.h>
 #include <standin/Clock.h>
 #include <standin/Offscreen.h>
 #include <standin/Recording.h>
@@ -77,7 +78,7 @@ TEST(Soak, DISABLED_AnHourOfFramesKeepsTheSparksBoundedAndTheMemoryFlat) {
       std::fflush(stdout);
     }
   });
-  offscreen::PressKeyAtRetrace(frames - 1, kEscapeKey, kEscapeByte);
+  standin::PressKeyAtRetrace(frames - 1, kEscapeKey, kEscapeByte);
   DoBlur();
   end = MemoryNow();
   offscreen::StopRecording();
