@@ -15,4 +15,4 @@ int RunBenchCommand(const std::vector<std::string>& args);
 
 }  // namespace quorvane
 
-#endif
+#endif  // QUORVANE_HOST_BENCH_COMMAND_H

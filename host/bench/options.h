@@ -21,10 +21,7 @@ struct BenchOptions {
   int32_t particles = kDefaultParticles;
 };
 
-struct BenchCommand {
-  CommandReading reading;
-  BenchOptions options;
-};
+using BenchCommand = ParsedCommand<BenchOptions>;
 
 // args are the words after "bench".
 BenchCommand ParseBenchArguments(const std::vector<std::string>& args);
@@ -33,4 +30,4 @@ std::string BenchUsageText();
 
 }  // namespace quorvane
 
-#endif
+#endif  // QUORVANE_HOST_BENCH_OPTIONS_H

@@ -24,4 +24,4 @@ int RunBench(const BenchOptions& options, const BenchProgress& progress,
 
 }  // namespace quorvane
 
-#endif
+#endif  // QUORVANE_HOST_BENCH_RUN_H

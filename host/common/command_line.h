@@ -112,6 +112,13 @@ struct CommandReading {
   std::string error;  // for kWrong: one line, without a prefix
 };
 
+// A command's options as its reader left them.
+template <typename Options>
+struct ParsedCommand {
+  CommandReading reading;
+  Options options;
+};
+
 // Reads args (the words after the command's name) through the table: every
 // option's value goes to its row's target, in the order given. Help and
 // version are answered before any value is read, but a word that is wrong in

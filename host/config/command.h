@@ -31,4 +31,4 @@ int RunConfigCommand(const std::vector<std::string>& args);
 
 }  // namespace quorvane
 
-#endif
+#endif  // QUORVANE_HOST_CONFIG_COMMAND_H

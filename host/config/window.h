@@ -57,4 +57,4 @@ class ConfigWindow : public BWindow {
 
 }  // namespace quorvane
 
-#endif
+#endif  // QUORVANE_HOST_CONFIG_WINDOW_H

@@ -12,4 +12,4 @@ int RunConfigWindow();
 
 }  // namespace quorvane
 
-#endif
+#endif  // QUORVANE_HOST_CONFIG_WINDOW_RUN_H

@@ -13,4 +13,4 @@ int RunRecordCommand(const std::vector<std::string>& args);
 
 }  // namespace quorvane
 
-#endif
+#endif  // QUORVANE_HOST_RECORD_COMMAND_H

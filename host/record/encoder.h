@@ -59,4 +59,4 @@ std::unique_ptr<FrameEncoder> MakeEncoder(const RecordOptions& options, ByteSink
 
 }  // namespace quorvane
 
-#endif
+#endif  // QUORVANE_HOST_RECORD_ENCODER_H

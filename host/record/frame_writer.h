@@ -41,4 +41,4 @@ class FrameWriter {
 
 }  // namespace quorvane
 
-#endif
+#endif  // QUORVANE_HOST_RECORD_FRAME_WRITER_H

@@ -39,4 +39,4 @@ class GifEncoder final : public FrameEncoder {
 
 }  // namespace quorvane
 
-#endif
+#endif  // QUORVANE_HOST_RECORD_GIF_H

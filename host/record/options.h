@@ -36,10 +36,7 @@ int64_t FramePeriod(int32_t fps);
 // What a GIF frame's delay is, in hundredths of a second, for fps <= 50.
 int GifDelay(int32_t fps);
 
-struct RecordCommand {
-  CommandReading reading;
-  RecordOptions options;
-};
+using RecordCommand = ParsedCommand<RecordOptions>;
 
 // args are the words after "record".
 RecordCommand ParseRecordArguments(const std::vector<std::string>& args);
@@ -51,4 +48,4 @@ std::string RecordUsageText();
 
 }  // namespace quorvane
 
-#endif
+#endif  // QUORVANE_HOST_RECORD_OPTIONS_H

@@ -53,4 +53,4 @@ class OutputFile final : public ByteSink {
 
 }  // namespace quorvane
 
-#endif
+#endif  // QUORVANE_HOST_RECORD_OUTPUT_H

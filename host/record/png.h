@@ -26,4 +26,4 @@ class PngEncoder final : public FrameEncoder {
 
 }  // namespace quorvane
 
-#endif
+#endif  // QUORVANE_HOST_RECORD_PNG_H

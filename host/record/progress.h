@@ -45,4 +45,4 @@ bool WantProgress(bool quiet);
 
 }  // namespace quorvane
 
-#endif
+#endif  // QUORVANE_HOST_RECORD_PROGRESS_H

@@ -22,4 +22,4 @@ class Rgb24Encoder final : public FrameEncoder {
 
 }  // namespace quorvane
 
-#endif
+#endif  // QUORVANE_HOST_RECORD_RGB24_H

@@ -15,4 +15,4 @@ int RecordEffect(const RecordOptions& options);
 
 }  // namespace quorvane
 
-#endif
+#endif  // QUORVANE_HOST_RECORD_RUN_H

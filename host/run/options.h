@@ -33,10 +33,7 @@ struct Options {
   std::optional<int32_t> particles;
 };
 
-struct Command {
-  CommandReading reading;
-  Options options;
-};
+using Command = ParsedCommand<Options>;
 
 // args are the words after the program name.
 Command ParseCommandLine(const std::vector<std::string>& args);

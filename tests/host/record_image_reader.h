@@ -34,4 +34,4 @@ DecodedImage ReadPng(const std::string& bytes, std::string* error);
 // The pixels seen through the palette: 3 bytes each, as rgb24 has them.
 std::string ToRgb(const DecodedImage& image);
 
-#endif
+#endif  // QUORVANE_TESTS_HOST_RECORD_IMAGE_READER_H

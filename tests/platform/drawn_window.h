@@ -80,4 +80,4 @@ inline uint32_t Pack(uint8_t red, uint8_t green, uint8_t blue) {
 
 }  // namespace platform_test
 
-#endif
+#endif  // QUORVANE_TESTS_PLATFORM_DRAWN_WINDOW_H

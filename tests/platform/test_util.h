@@ -53,4 +53,4 @@ class Mailbox {
 
 }  // namespace platform_test
 
-#endif
+#endif  // QUORVANE_TESTS_PLATFORM_TEST_UTIL_H
