@@ -14,7 +14,7 @@ extern char** environ;
 
 namespace quorvane {
 
-bool TestRunner::Start(std::string* error) {
+bool SaverProcess::Start(std::string* error) {
   if (running_->load()) {
     *error = "the test run is still going; press Escape in it first";
     return false;

@@ -9,7 +9,7 @@
 
 namespace quorvane {
 
-class TestRunner {
+class SaverProcess {
  public:
   // Starts `<this program> run`. False, with *error a line for the user,
   // when it cannot start or the run it started last is still going: the

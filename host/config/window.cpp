@@ -103,7 +103,7 @@ void ConfigWindow::MessageReceived(BMessage* message) {
   if (message->what == kTestMessage) {
     // The run reads the settings from the file, as any run does.
     std::string error;
-    if (Save() && !tests_.Start(&error)) Say(error);
+    if (Save() && !testRun_.Start(&error)) Say(error);
     return;
   }
   BWindow::MessageReceived(message);

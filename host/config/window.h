@@ -49,7 +49,7 @@ class ConfigWindow : public BWindow {
   SettingsStore store_;
   std::atomic<bool>& gone_;
   std::atomic<int>& status_;
-  TestRunner tests_;
+  SaverProcess testRun_;
   BView* root_;  // owned by the window once added
   BView* config_;
   BStringView* preview_;
