@@ -3,13 +3,16 @@
 
 #include <cmath>
 
+#include "interface/ui_colors.h"
+
 namespace {
 
-constexpr rgb_color kText = {0, 0, 0, 255};
-constexpr rgb_color kEdge = {96, 96, 96, 255};
+using standin::kControlEdge;
+using standin::kControlText;
+using standin::kFocusColor;
+
 constexpr rgb_color kFace = {236, 236, 236, 255};
 constexpr rgb_color kPressed = {176, 176, 176, 255};
-constexpr rgb_color kFocus = {0, 0, 229, 255};
 
 }  // namespace
 
@@ -29,7 +32,7 @@ void BButton::Draw(BRect /*updateRect*/) {
   const BRect bounds = Bounds();
   SetHighColor(Value() != 0 ? kPressed : kFace);
   FillRect(BRect(bounds.left + 1, bounds.top + 1, bounds.right - 1, bounds.bottom - 1));
-  SetHighColor(IsFocus() ? kFocus : kEdge);
+  SetHighColor(IsFocus() ? kFocusColor : kControlEdge);
   StrokeRect(bounds);
   font_height height;
   GetFontHeight(&height);
@@ -37,7 +40,7 @@ void BButton::Draw(BRect /*updateRect*/) {
   const float x = std::floor(bounds.left + (bounds.Width() + 1 - width) / 2);
   const float baseline = std::floor(
       bounds.top + (bounds.Height() + 1 - height.ascent - height.descent) / 2 + height.ascent);
-  SetHighColor(kText);
+  SetHighColor(kControlText);
   DrawString(Label(), BPoint(x, baseline));
 }
 

@@ -4,12 +4,12 @@
 #include <algorithm>
 
 #include "interface/draw_context.h"
+#include "interface/ui_colors.h"
 #include "interface/view_drawing.h"
 
 namespace {
 
 constexpr rgb_color kBlack = {0, 0, 0, 255};
-constexpr rgb_color kPanelGrey = {216, 216, 216, 255};
 
 // The canvas when this view is the one being drawn on this thread.
 standin::DrawContext* DrawingOf(const BView* view) {
@@ -27,7 +27,7 @@ BView::BView(BRect frame, const char* name, uint32 resizingMode, uint32 flags)
       fParent(NULL),
       fWindow(NULL),
       fHighColor(kBlack),
-      fViewColor(kPanelGrey) {}
+      fViewColor(standin::kPanelGrey) {}
 
 BView::~BView() {
   if (standin::ViewDrawing* views = standin::ViewDrawing::Of(Window())) views->Forget(this);

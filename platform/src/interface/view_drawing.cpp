@@ -7,14 +7,12 @@
 #include <cmath>
 
 #include "interface/draw_context.h"
+#include "interface/ui_colors.h"
 #include "app/looper_core.h"
 
 namespace standin {
 
 namespace {
-
-// The panel grey of the platform's windows.
-constexpr rgb_color kWindowColor = {216, 216, 216, 255};
 
 int32 Pixel(float coordinate) { return static_cast<int32>(std::lround(coordinate)); }
 
@@ -108,7 +106,7 @@ void ViewDrawing::HandleNow(const BMessage& message) {
 void ViewDrawing::Render() {
   Backend* backend = fBackend.load();
   if (backend == nullptr) return;
-  Canvas canvas(Width(), Height(), PackColor(kWindowColor));
+  Canvas canvas(Width(), Height(), PackColor(kPanelGrey));
   for (BView* view : fWindow->fChildren) {
     DrawTree(view, canvas, backend->Face(), 0, 0, 0, 0, canvas.Width() - 1,
              canvas.Height() - 1);
