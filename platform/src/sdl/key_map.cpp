@@ -1,6 +1,7 @@
 #include "sdl/key_map.h"
 
 #include <AppDefs.h>
+#include <InterfaceDefs.h>
 #include <SDL.h>
 
 namespace standin::sdl {
@@ -68,19 +69,11 @@ constexpr RawKey kPcKeyMap[] = {
     {SDL_SCANCODE_RGUI, 0x67},        {SDL_SCANCODE_APPLICATION, 0x68},
 };
 
-// The platform's bytes for keys that type no printable character.
+// The platform's bytes for the keys that type no printable character and
+// that InterfaceDefs.h leaves out, since nothing of the system reads them.
 constexpr int8 kFunctionKey = 0x10;
-constexpr int8 kUpArrow = 0x1e;
-constexpr int8 kDownArrow = 0x1f;
-constexpr int8 kLeftArrow = 0x1c;
-constexpr int8 kRightArrow = 0x1d;
-constexpr int8 kHome = 0x01;
-constexpr int8 kEnd = 0x04;
-constexpr int8 kPageUp = 0x0b;
-constexpr int8 kPageDown = 0x0c;
 constexpr int8 kInsert = 0x05;
 constexpr int8 kDelete = 0x7f;
-constexpr int8 kEnter = 0x0a;
 
 // No byte: the key types nothing.
 constexpr int32 kNone = -1;
@@ -108,21 +101,21 @@ int32 FixedByte(SDL_Scancode code) {
     case SDL_SCANCODE_F10: case SDL_SCANCODE_F11: case SDL_SCANCODE_F12:
     case SDL_SCANCODE_PRINTSCREEN: case SDL_SCANCODE_SCROLLLOCK: case SDL_SCANCODE_PAUSE:
       return kFunctionKey;
-    case SDL_SCANCODE_UP: return kUpArrow;
-    case SDL_SCANCODE_DOWN: return kDownArrow;
-    case SDL_SCANCODE_LEFT: return kLeftArrow;
-    case SDL_SCANCODE_RIGHT: return kRightArrow;
-    case SDL_SCANCODE_HOME: return kHome;
-    case SDL_SCANCODE_END: return kEnd;
-    case SDL_SCANCODE_PAGEUP: return kPageUp;
-    case SDL_SCANCODE_PAGEDOWN: return kPageDown;
+    case SDL_SCANCODE_UP: return B_UP_ARROW;
+    case SDL_SCANCODE_DOWN: return B_DOWN_ARROW;
+    case SDL_SCANCODE_LEFT: return B_LEFT_ARROW;
+    case SDL_SCANCODE_RIGHT: return B_RIGHT_ARROW;
+    case SDL_SCANCODE_HOME: return B_HOME;
+    case SDL_SCANCODE_END: return B_END;
+    case SDL_SCANCODE_PAGEUP: return B_PAGE_UP;
+    case SDL_SCANCODE_PAGEDOWN: return B_PAGE_DOWN;
     case SDL_SCANCODE_INSERT: return kInsert;
     case SDL_SCANCODE_DELETE: return kDelete;
-    case SDL_SCANCODE_ESCAPE: return 0x1b;
-    case SDL_SCANCODE_RETURN: case SDL_SCANCODE_KP_ENTER: return kEnter;
-    case SDL_SCANCODE_BACKSPACE: return 0x08;
-    case SDL_SCANCODE_TAB: return 0x09;
-    case SDL_SCANCODE_SPACE: return 0x20;
+    case SDL_SCANCODE_ESCAPE: return B_ESCAPE;
+    case SDL_SCANCODE_RETURN: case SDL_SCANCODE_KP_ENTER: return B_ENTER;
+    case SDL_SCANCODE_BACKSPACE: return B_BACKSPACE;
+    case SDL_SCANCODE_TAB: return B_TAB;
+    case SDL_SCANCODE_SPACE: return B_SPACE;
     case SDL_SCANCODE_KP_DIVIDE: return '/';
     case SDL_SCANCODE_KP_MULTIPLY: return '*';
     case SDL_SCANCODE_KP_MINUS: return '-';
@@ -140,11 +133,11 @@ int32 KeypadByte(SDL_Scancode code, bool numLock) {
     int32 moving;
   };
   static constexpr Pad kPad[] = {
-      {SDL_SCANCODE_KP_7, '7', kHome},      {SDL_SCANCODE_KP_8, '8', kUpArrow},
-      {SDL_SCANCODE_KP_9, '9', kPageUp},    {SDL_SCANCODE_KP_4, '4', kLeftArrow},
-      {SDL_SCANCODE_KP_5, '5', kNone},      {SDL_SCANCODE_KP_6, '6', kRightArrow},
-      {SDL_SCANCODE_KP_1, '1', kEnd},       {SDL_SCANCODE_KP_2, '2', kDownArrow},
-      {SDL_SCANCODE_KP_3, '3', kPageDown},  {SDL_SCANCODE_KP_0, '0', kInsert},
+      {SDL_SCANCODE_KP_7, '7', B_HOME},       {SDL_SCANCODE_KP_8, '8', B_UP_ARROW},
+      {SDL_SCANCODE_KP_9, '9', B_PAGE_UP},    {SDL_SCANCODE_KP_4, '4', B_LEFT_ARROW},
+      {SDL_SCANCODE_KP_5, '5', kNone},        {SDL_SCANCODE_KP_6, '6', B_RIGHT_ARROW},
+      {SDL_SCANCODE_KP_1, '1', B_END},        {SDL_SCANCODE_KP_2, '2', B_DOWN_ARROW},
+      {SDL_SCANCODE_KP_3, '3', B_PAGE_DOWN},  {SDL_SCANCODE_KP_0, '0', kInsert},
       {SDL_SCANCODE_KP_PERIOD, '.', kDelete},
   };
   for (const Pad& pad : kPad) {
