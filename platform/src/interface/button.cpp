@@ -7,10 +7,6 @@
 
 namespace {
 
-using standin::kControlEdge;
-using standin::kControlText;
-using standin::kFocusColor;
-
 constexpr rgb_color kFace = {236, 236, 236, 255};
 constexpr rgb_color kPressed = {176, 176, 176, 255};
 
@@ -32,7 +28,7 @@ void BButton::Draw(BRect /*updateRect*/) {
   const BRect bounds = Bounds();
   SetHighColor(Value() != 0 ? kPressed : kFace);
   FillRect(BRect(bounds.left + 1, bounds.top + 1, bounds.right - 1, bounds.bottom - 1));
-  SetHighColor(IsFocus() ? kFocusColor : kControlEdge);
+  SetHighColor(IsFocus() ? standin::kFocusColor : standin::kControlEdge);
   StrokeRect(bounds);
   font_height height;
   GetFontHeight(&height);
@@ -40,7 +36,7 @@ void BButton::Draw(BRect /*updateRect*/) {
   const float x = std::floor(bounds.left + (bounds.Width() + 1 - width) / 2);
   const float baseline = std::floor(
       bounds.top + (bounds.Height() + 1 - height.ascent - height.descent) / 2 + height.ascent);
-  SetHighColor(kControlText);
+  SetHighColor(standin::kControlText);
   DrawString(Label(), BPoint(x, baseline));
 }
 

@@ -8,10 +8,6 @@
 
 namespace {
 
-using standin::kControlEdge;
-using standin::kControlText;
-using standin::kFocusColor;
-
 constexpr rgb_color kMark = {112, 112, 112, 255};
 constexpr rgb_color kThumb = {240, 240, 240, 255};
 constexpr rgb_color kThumbLine = {160, 160, 160, 255};
@@ -148,18 +144,18 @@ void BSlider::Draw(BRect /*updateRect*/) {
   const float thumbX = XOf(Value(), fMin, fMax, layout.barLeft, layout.barRight);
   const bool focus = IsFocus();
 
-  SetHighColor(kControlText);
+  SetHighColor(standin::kControlText);
   if (Label()[0] != '\0') {
     DrawString(Label(), BPoint(0, layout.labelBaseline));
     if (focus) {
-      SetHighColor(kFocusColor);
+      SetHighColor(standin::kFocusColor);
       StrokeLine(BPoint(0, layout.labelBaseline + 2),
                  BPoint(StringWidth(Label()), layout.labelBaseline + 2));
     }
   }
 
   // The bar, filled up to the thumb when the fill colour is in use.
-  SetHighColor(kControlEdge);
+  SetHighColor(standin::kControlEdge);
   StrokeRect(BRect(layout.barLeft, layout.barTop, layout.barRight, layout.barBottom));
   SetHighColor(fBarColor);
   FillRect(BRect(layout.barLeft + 1, layout.barTop + 1, layout.barRight - 1, layout.barBottom - 1));
@@ -192,17 +188,17 @@ void BSlider::Draw(BRect /*updateRect*/) {
     FillRect(thumb);
     SetHighColor(kThumbLine);
     StrokeLine(BPoint(thumbX, thumb.top + 3), BPoint(thumbX, thumb.bottom - 3));
-    SetHighColor(focus ? kFocusColor : kControlEdge);
+    SetHighColor(focus ? standin::kFocusColor : standin::kControlEdge);
     StrokeRect(thumb);
   } else {
-    SetHighColor(focus ? kFocusColor : kControlEdge);
+    SetHighColor(focus ? standin::kFocusColor : standin::kControlEdge);
     for (float y = layout.barBottom + 1; y <= thumb.bottom; ++y) {
       const float half = (y - layout.barBottom) * kThumbHalfWidth / (thumb.bottom - layout.barBottom);
       StrokeLine(BPoint(thumbX - half, y), BPoint(thumbX + half, y));
     }
   }
 
-  SetHighColor(kControlText);
+  SetHighColor(standin::kControlText);
   if (fHasMinLabel) DrawString(fMinLabel.c_str(), BPoint(0, layout.limitBaseline));
   if (fHasMaxLabel) {
     DrawString(fMaxLabel.c_str(),

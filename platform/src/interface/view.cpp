@@ -1,11 +1,10 @@
 #include <View.h>
 #include <Window.h>
 
-#include <algorithm>
-
 #include "interface/draw_context.h"
 #include "interface/ui_colors.h"
 #include "interface/view_drawing.h"
+#include "interface/view_list.h"
 
 namespace {
 
@@ -55,17 +54,13 @@ void BView::AddChild(BView* child, BView* before) {
   for (const BView* up = this; up != NULL; up = up->fParent) {
     if (up == child) return;
   }
-  auto at = std::find(fChildren.begin(), fChildren.end(), before);
-  if (before == NULL) at = fChildren.end();
-  fChildren.insert(at, child);
+  standin::InsertView(fChildren, child, before);
   child->fParent = this;
 }
 
 bool BView::RemoveChild(BView* child) {
-  auto at = std::find(fChildren.begin(), fChildren.end(), child);
-  if (child == NULL || at == fChildren.end()) return false;
+  if (!standin::RemoveView(fChildren, child)) return false;
   if (standin::ViewDrawing* views = standin::ViewDrawing::Of(Window())) views->Forget(child);
-  fChildren.erase(at);
   child->fParent = NULL;
   return true;
 }

@@ -2,13 +2,13 @@
 #include <Window.h>
 #include <standin/ViewWindows.h>
 
-#include <algorithm>
 #include <memory>
 #include <string>
 
 #include "backend/backend.h"
 #include "app/looper_core.h"
 #include "interface/view_drawing.h"
+#include "interface/view_list.h"
 
 BWindow::BWindow(BRect frame, const char* title, window_type /*type*/, uint32 /*flags*/)
     : BLooper(title), fFrame(frame), fTitle(title != NULL ? title : ""), fHidden(true) {}
@@ -50,17 +50,13 @@ bool BWindow::IsHidden() const { return fHidden; }
 
 void BWindow::AddChild(BView* child, BView* before) {
   if (child == NULL || child->fParent != NULL || child->fWindow != NULL) return;
-  auto at = std::find(fChildren.begin(), fChildren.end(), before);
-  if (before == NULL) at = fChildren.end();
-  fChildren.insert(at, child);
+  standin::InsertView(fChildren, child, before);
   child->fWindow = this;
 }
 
 bool BWindow::RemoveChild(BView* child) {
-  auto at = std::find(fChildren.begin(), fChildren.end(), child);
-  if (child == NULL || at == fChildren.end()) return false;
+  if (!standin::RemoveView(fChildren, child)) return false;
   if (fViews) fViews->Forget(child);
-  fChildren.erase(at);
   child->fWindow = NULL;
   return true;
 }
