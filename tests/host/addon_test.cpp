@@ -6,6 +6,7 @@
 
 #include <Message.h>
 
+#include "support/settings_message.h"
 #include "support/temp_folder.h"
 
 namespace quorvane {
@@ -42,12 +43,7 @@ TEST(SaverAddon, TheBuiltAddOnMakesASaverThatSavesItsDefaults) {
   EXPECT_EQ(saver->InitCheck(), B_OK);
   BMessage state;
   EXPECT_EQ(saver->SaveState(&state), B_OK);
-  float palpower = 0;
-  int32 numP = 0;
-  EXPECT_EQ(state.FindFloat("palpower", &palpower), B_OK);
-  EXPECT_EQ(state.FindInt32("num_p", &numP), B_OK);
-  EXPECT_EQ(palpower, 1.0f);
-  EXPECT_EQ(numP, 250);
+  EXPECT_TRUE(HoldsSettings(state, 1.0f, 250));
 }
 
 }  // namespace

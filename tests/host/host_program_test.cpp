@@ -34,14 +34,10 @@ class HostProgramTest : public testing::Test {
     return RunProgram(program, args, env);
   }
 
-  // Exactly the saver's own three lines: the list's banner on load, and the
-  // credit and frame rate at the end of the run.
-  static void ExpectOnlyTheSaversLines(const std::string& out) {
-    std::vector<std::string> lines = Lines(out);
-    ASSERT_EQ(lines.size(), 3u) << out;
-    EXPECT_TRUE(StartsWith(lines[0], "Linklist")) << lines[0];
-    EXPECT_TRUE(StartsWith(lines[1], "By ")) << lines[1];
-    EXPECT_TRUE(StartsWith(lines[2], "FPS: ")) << lines[2];
+  // Puts text in place as the settings file, as a user who edited it would.
+  void Store(const std::string& text) {
+    fs::create_directories(config_ / "Quorvane");
+    WriteTextFile(settings_, text);
   }
 
   TempFolder config_;
@@ -50,30 +46,25 @@ class HostProgramTest : public testing::Test {
 
 TEST_F(HostProgramTest, AFramesRunShowsOnlyTheSaversLinesAndLeavesTheDefaultsToEdit) {
   ProgramResult result = Run({"--offscreen", "--frames", "120"});
-  EXPECT_EQ(result.status, 0) << result.err;
-  ExpectOnlyTheSaversLines(result.out);
+  ExpectACleanRun(result);
   std::string text = ReadTextFile(settings_);
   EXPECT_NE(text.find("\npalpower float 1\n"), std::string::npos) << text;
   EXPECT_NE(text.find("\nnum_p int32 250\n"), std::string::npos) << text;
 }
 
 TEST_F(HostProgramTest, AnExistingSettingsFileIsUsedAndNeverRewritten) {
-  fs::create_directories(config_ / "Quorvane");
   const std::string mine = "# my own\npalpower float 2.5\nnum_p int32 0\n";
-  WriteTextFile(settings_, mine);
+  Store(mine);
   ProgramResult result = Run({"--frames", "20"});
-  EXPECT_EQ(result.status, 0) << result.err;
-  ExpectOnlyTheSaversLines(result.out);
+  ExpectACleanRun(result);
   EXPECT_EQ(ReadTextFile(settings_), mine);
 }
 
 TEST_F(HostProgramTest, ADamagedSettingsFileIsReportedKeptAsideAndTheRunGoesOn) {
-  fs::create_directories(config_ / "Quorvane");
   const std::string damaged = "palpower float 2.5\nnum_p int32 lots\n";
-  WriteTextFile(settings_, damaged);
+  Store(damaged);
   ProgramResult result = Run({"--frames", "10"});
-  EXPECT_EQ(result.status, 0) << result.err;
-  ExpectOnlyTheSaversLines(result.out);
+  ExpectACleanRun(result);
   EXPECT_NE(result.err.find("damaged settings file " + settings_ + ", line 2"),
             std::string::npos)
       << result.err;
@@ -138,8 +129,7 @@ TEST_F(HostProgramTest, AMissingOrBrokenAddOnIsReportedWithStatusTwo) {
 
 TEST_F(HostProgramTest, WithoutAFrameCountTheRunEndsByItselfAfterFiveSeconds) {
   ProgramResult result = Run({});
-  EXPECT_EQ(result.status, 0) << result.err;
-  ExpectOnlyTheSaversLines(result.out);
+  ExpectACleanRun(result);
   EXPECT_NE(result.err.find("offscreen display"), std::string::npos) << result.err;
   EXPECT_NE(result.err.find("5 seconds"), std::string::npos) << result.err;
 }
@@ -152,8 +142,7 @@ TEST_F(HostProgramTest, LongRunsOfTheWholeEffectEndCleanly) {
   for (const char* frames : {"900", "3000"}) {
     SCOPED_TRACE(frames);
     ProgramResult result = Run({"--offscreen", "--frames", frames});
-    EXPECT_EQ(result.status, 0) << result.err;
-    ExpectOnlyTheSaversLines(result.out);
+    ExpectACleanRun(result);
     EXPECT_TRUE(fs::is_regular_file(config_ / "QuorvaneBitmaps/beos.pcx"));
     EXPECT_TRUE(fs::is_regular_file(config_ / "QuorvaneBitmaps/beos2.pcx"));
   }

@@ -57,17 +57,8 @@ class RecordProgramTest : public testing::Test {
     const std::string path = out_ / name;
     args.insert(args.begin(), {"--out", path, "--quiet"});
     ProgramResult result = Record(args);
-    EXPECT_EQ(result.status, 0) << result.err;
-    ExpectTheSaversLines(result.out);
+    ExpectACleanRun(result);
     return ReadTextFile(path);
-  }
-
-  static void ExpectTheSaversLines(const std::string& text) {
-    std::vector<std::string> lines = Lines(text);
-    ASSERT_EQ(lines.size(), 3u) << text;
-    EXPECT_TRUE(StartsWith(lines[0], "Linklist")) << lines[0];
-    EXPECT_TRUE(StartsWith(lines[1], "By ")) << lines[1];
-    EXPECT_TRUE(StartsWith(lines[2], "FPS: ")) << lines[2];
   }
 
   std::vector<std::string> OutEntries() const {
@@ -116,7 +107,7 @@ TEST_F(RecordProgramTest, Rgb24HoldsExactlyTheFramesAndStandardOutputOnlyThem) {
   ProgramResult result = Record(piped);
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_TRUE(result.out == file) << "the same frames, and nothing else, on standard output";
-  ExpectTheSaversLines(result.err);
+  ExpectOnlyTheSaversLines(result.err);
 }
 
 TEST_F(RecordProgramTest, AGifHoldsTheRecordedFramesLoopingForever) {

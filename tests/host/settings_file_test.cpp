@@ -9,6 +9,7 @@
 #include <string>
 
 #include "common/atomic_file.h"
+#include "support/settings_message.h"
 #include "support/temp_folder.h"
 
 namespace quorvane {
@@ -48,12 +49,7 @@ TEST_F(SettingsFileTest, SavedSettingsLoadBackAndTheFolderIsMadeOnTheWay) {
   LoadResult result = LoadSettingsFile(nested, &loaded);
   EXPECT_TRUE(result.fileThere);
   EXPECT_TRUE(result.problem.empty()) << result.problem;
-  float palpower = 0;
-  int32 numP = 0;
-  EXPECT_EQ(loaded.FindFloat("palpower", &palpower), B_OK);
-  EXPECT_EQ(palpower, 2.37f);
-  EXPECT_EQ(loaded.FindInt32("num_p", &numP), B_OK);
-  EXPECT_EQ(numP, 40);
+  EXPECT_TRUE(HoldsSettings(loaded, 2.37f, 40));
   // Only the file itself: no temporary was left behind.
   EXPECT_EQ(EntriesIn(folder_ / "Quorvane"), 1u);
 }

@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <cstring>
 #include <sstream>
@@ -97,4 +99,18 @@ std::vector<std::string> Lines(const std::string& text) {
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
+}
+
+void ExpectOnlyTheSaversLines(const std::string& text) {
+  const std::vector<std::string> lines = Lines(text);
+  ASSERT_EQ(lines.size(), 3u) << text;
+  const char* const starts[] = {"Linklist", "By ", "FPS: "};
+  for (size_t i = 0; i < lines.size(); ++i) {
+    EXPECT_EQ(lines[i].rfind(starts[i], 0), 0u) << lines[i];
+  }
+}
+
+void ExpectACleanRun(const ProgramResult& result) {
+  EXPECT_EQ(result.status, 0) << result.err;
+  ExpectOnlyTheSaversLines(result.out);
 }

@@ -21,4 +21,12 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
 
 std::vector<std::string> Lines(const std::string& text);
 
+// Expects exactly the saver's own three lines in text: the list's banner on
+// load, and the credit and the frame rate at the end of the run.
+void ExpectOnlyTheSaversLines(const std::string& text);
+
+// Expects a run that ended well: status 0 (its standard error told where it
+// is not) and only the saver's lines on standard output.
+void ExpectACleanRun(const ProgramResult& result);
+
 #endif  // QUORVANE_TESTS_SUPPORT_RUN_PROGRAM_H

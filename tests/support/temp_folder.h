@@ -14,7 +14,7 @@ class TempFolder {
  public:
   TempFolder() {
     std::string pattern =
-        (std::filesystem::temp_directory_path() / "quorvane-host-test-XXXXXX").string();
+        (std::filesystem::temp_directory_path() / "quorvane-test-XXXXXX").string();
     char* made = mkdtemp(pattern.data());
     if (made != nullptr) path_ = made;
   }

@@ -15,6 +15,7 @@
 #include "ConfigView.h"
 #include "MySlider.h"
 #include "main3oldfast.h"
+#include "support/settings_message.h"
 
 namespace {
 
@@ -183,12 +184,7 @@ TEST_F(ConfigViewTest, InvokingEitherSliderRewritesBothSettings) {
 
     BMessage saved;
     EXPECT_EQ(saver->SaveState(&saved), B_OK);
-    float power = 0;
-    int32 count = 0;
-    EXPECT_EQ(saved.FindFloat("palpower", &power), B_OK);
-    EXPECT_EQ(saved.FindInt32("num_p", &count), B_OK);
-    EXPECT_EQ(power, 2.56f);
-    EXPECT_EQ(count, 400);
+    EXPECT_TRUE(HoldsSettings(saved, 2.56f, 400));
   }
 }
 

@@ -5,20 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <optional>
 #include <string>
+
+#include "support/temp_folder.h"
 
 // Points the settings folder at a fresh temporary one for the life of a test,
 // so that nothing a run looks for under it comes from the user's own.
 class ScopedConfigHome {
  public:
   ScopedConfigHome() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "quorvane-effect-XXXXXX").string();
-    if (mkdtemp(pattern.data()) != nullptr) dir_ = pattern;
     if (const char* old = getenv("XDG_CONFIG_HOME")) previous_ = old;
-    setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", folder_.path().c_str(), 1);
   }
   ~ScopedConfigHome() {
     if (previous_) {
@@ -26,14 +24,12 @@ class ScopedConfigHome {
     } else {
       unsetenv("XDG_CONFIG_HOME");
     }
-    std::error_code ignored;
-    if (!dir_.empty()) std::filesystem::remove_all(dir_, ignored);
   }
   ScopedConfigHome(const ScopedConfigHome&) = delete;
   ScopedConfigHome& operator=(const ScopedConfigHome&) = delete;
 
  private:
-  std::string dir_;
+  TempFolder folder_;  // removed after the variable is put back
   std::optional<std::string> previous_;
 };
 

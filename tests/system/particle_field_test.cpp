@@ -62,6 +62,14 @@ struct Masks {
 
 constexpr unsigned kSeed = 4242;
 
+// Figure k once from kSeed; answers the draw that comes after it, which tells
+// how many draws the figure took.
+int FigureFromSeed(Arrays& a, int k, Masks& m, uint8* frame = nullptr) {
+  srand(kSeed);
+  field_Figure(a.view(), k, m.first(), m.second(), frame);
+  return rand();
+}
+
 // ---------------------------------------------------------------- particle pass
 
 struct MoveCase {
@@ -205,9 +213,7 @@ TEST(FieldFigure, FigureTwoIsTheInitialScatter) {
 TEST(FieldFigure, FountainScalesOnlyTheHorizontalSpeed) {
   Arrays a(50);
   Masks m;
-  srand(kSeed);
-  field_Figure(a.view(), 1, m.first(), m.second(), nullptr);
-  const int after = rand();
+  const int after = FigureFromSeed(a, 1, m);
 
   Tape t(kSeed);
   for (int32 i = 0; i < a.n; i++) {
@@ -231,9 +237,7 @@ TEST(FieldFigure, FloorRowSpreadsEvenlyFromColumnZero) {
     SCOPED_TRACE(c.n);
     Arrays a(c.n);
     Masks m;
-    srand(kSeed);
-    field_Figure(a.view(), 3, m.first(), m.second(), nullptr);
-    const int after = rand();
+    const int after = FigureFromSeed(a, 3, m);
     EXPECT_EQ(a.x[0], 0);
     EXPECT_FLOAT_EQ(a.x[1], 640.0f / c.n);
     EXPECT_FLOAT_EQ(a.x[c.n - 1], c.last);
@@ -248,9 +252,7 @@ TEST(FieldFigure, ImageFigureTakesTheOneSetPixelThenAnAngle) {
   Arrays a(3);
   Masks m;
   m.one[20 * 256 + 10] = 1;  // column 10, row 20
-  srand(kSeed);
-  field_Figure(a.view(), 4, m.first(), m.second(), nullptr);
-  const int after = rand();
+  const int after = FigureFromSeed(a, 4, m);
 
   Tape t(kSeed);
   for (int32 i = 0; i < a.n; i++) {
@@ -280,9 +282,7 @@ TEST(FieldFigure, BurstingImageSpeedGrowsWithTheDistanceFromItsCentre) {
     Arrays a(2);
     Masks m;
     m.two[c.r * 256 + c.c] = 9;
-    srand(kSeed);
-    field_Figure(a.view(), 5, m.first(), m.second(), nullptr);
-    const int after = rand();
+    const int after = FigureFromSeed(a, 5, m);
     for (int32 i = 0; i < a.n; i++) {
       EXPECT_EQ(a.x[i], c.x);
       EXPECT_EQ(a.y[i], c.y);
@@ -307,9 +307,7 @@ TEST(FieldFigure, EmptyMaskLeavesParticlesAndTheSequenceAlone) {
     }
     const Arrays before = a;
     Masks m;  // both all zero, as when the image files cannot be read
-    srand(kSeed);
-    field_Figure(a.view(), k, m.first(), m.second(), nullptr);
-    const int after = rand();
+    const int after = FigureFromSeed(a, k, m);
     EXPECT_EQ(after, Tape(kSeed).next()) << "no draw";
     EXPECT_EQ(a.x, before.x);
     EXPECT_EQ(a.y, before.y);
@@ -329,9 +327,7 @@ TEST(FieldFigure, StampWritesOnlyEvenRowsAndColumnsOfTheMask) {
   set(255, 255);  // odd both
   Arrays a = one_particle(1, 2, 3, 4);
   std::vector<uint8> frame(kFrameBytes, 7);
-  srand(kSeed);
-  field_Figure(a.view(), 6, m.first(), m.second(), frame.data());
-  const int after = rand();
+  const int after = FigureFromSeed(a, 6, m, frame.data());
   EXPECT_EQ(after, Tape(kSeed).next()) << "no draw";
 
   auto at = [](int c, int r) { return (r + 112) * 640 + (c + 192); };

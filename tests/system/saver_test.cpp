@@ -20,6 +20,7 @@
 
 #include "effect_test_support.h"
 #include "main3oldfast.h"
+#include "support/settings_message.h"
 
 namespace {
 
@@ -94,12 +95,9 @@ TEST_F(SaverSettingsTest, SaveStateOfDefaults) {
   BMessage saved;
   EXPECT_EQ(saver->SaveState(&saved), B_OK);
   EXPECT_EQ(saved.CountNames(B_ANY_TYPE), 2);
+  EXPECT_TRUE(HoldsSettings(saved, 1.0f, 250));
   float power = 0;
   int32 count = 0;
-  EXPECT_EQ(saved.FindFloat("palpower", &power), B_OK);
-  EXPECT_EQ(power, 1.0f);
-  EXPECT_EQ(saved.FindInt32("num_p", &count), B_OK);
-  EXPECT_EQ(count, 250);
   EXPECT_EQ(saved.FindFloat("palpower", 1, &power), B_BAD_INDEX);
   EXPECT_EQ(saved.FindInt32("num_p", 1, &count), B_BAD_INDEX);
 }
