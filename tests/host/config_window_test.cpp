@@ -15,16 +15,15 @@
 #include <vector>
 
 #include "support/desktop_session.h"
+#include "support/program_fixture.h"
 #include "support/temp_folder.h"
 
 namespace {
 
-using desktop_test::Process;
 using desktop_test::Screenshot;
 using std::chrono::milliseconds;
 using std::chrono::seconds;
 
-const std::string kProgram = QUORVANE_BIN_DIR "/quorvane";
 const std::string kTitle = "Blur - Quorvane preferences";
 constexpr uint32_t kBar = 0x00b200;
 constexpr uint32_t kFill = 0x00ff00;
@@ -73,13 +72,10 @@ float StoredNumber(const std::string& stored, const std::string& field) {
   return at == std::string::npos ? std::nanf("") : std::strtof(stored.c_str() + at + field.size(), nullptr);
 }
 
-class ConfigWindowTest : public testing::Test {
+class ConfigWindowTest : public program_test::DesktopProgramTest {
  protected:
   void SetUp() override {
-    if (!xvfb_.Running()) {
-      if (desktop_test::FindTool("Xvfb").empty()) GTEST_SKIP() << xvfb_.Problem();
-      FAIL() << xvfb_.Problem();
-    }
+    DesktopProgramTest::SetUp();
     std::filesystem::create_directories(config_ / "Quorvane");
   }
 
@@ -88,14 +84,7 @@ class ConfigWindowTest : public testing::Test {
   std::string Stored() const { return ReadTextFile(SettingsPath()); }
 
   void Open() {
-    std::map<std::string, std::string> env{{"DISPLAY", xvfb_.Display()},
-                                           {"WAYLAND_DISPLAY", ""},
-                                           {"XDG_CONFIG_HOME", config_.path()},
-                                           {"HOME", config_.path()},
-                                           {"SDL_AUDIODRIVER", "dummy"}};
-    program_ = std::make_unique<Process>(std::vector<std::string>{kProgram, "config"}, env,
-                                         captures_ / "out", captures_ / "err");
-    ASSERT_TRUE(program_->Started());
+    ASSERT_NO_FATAL_FAILURE(Start({"config"}));
     window_ = desktop_test::WaitForWindow(xvfb_.Display(), kTitle);
     ASSERT_NE(window_, "") << Err();
     // Until the panel is drawn the window shows nothing of it.
@@ -106,16 +95,9 @@ class ConfigWindowTest : public testing::Test {
     Tool({"xdotool", "windowfocus", "--sync", window_});
   }
 
-  Screenshot Shot() {
-    Screenshot shot;
-    EXPECT_TRUE(desktop_test::TakeScreenshot(xvfb_.Display(), &shot));
-    return shot;
-  }
-
-  // Both bars once the window has drawn a change; the last picture when
-  // none comes in time.
   // The bars once they have changed and come to rest: a slow build may still
-  // be drawing the drag's earlier steps when the first change shows.
+  // be drawing the drag's earlier steps when the first change shows. The
+  // last picture when none comes in time.
   std::vector<Bar> BarsOnceChanged(const std::vector<Bar>& before) {
     std::vector<Bar> bars;
     std::vector<Bar> last;
@@ -133,7 +115,6 @@ class ConfigWindowTest : public testing::Test {
     return bars;
   }
 
-  void Tool(const std::vector<std::string>& argv) { desktop_test::RunTool(xvfb_.Display(), argv); }
   void Key(const std::string& key) { desktop_test::PressKey(xvfb_.Display(), key); }
 
   // Escape closes the window; the program then ends on its own.
@@ -142,12 +123,6 @@ class ConfigWindowTest : public testing::Test {
     EXPECT_EQ(program_->Wait(seconds(20)), 0) << Err();
   }
 
-  std::string Err() const { return desktop_test::ReadFile(captures_ / "err"); }
-
-  desktop_test::Xvfb xvfb_{"1024x768"};
-  TempFolder config_;
-  TempFolder captures_;
-  std::unique_ptr<Process> program_;
   std::string window_;
 };
 

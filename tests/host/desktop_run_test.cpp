@@ -9,26 +9,21 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
-#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "support/desktop_session.h"
+#include "support/program_fixture.h"
 #include "support/run_program.h"
 #include "support/temp_folder.h"
 
 namespace {
 
 using desktop_test::Clock;
-using desktop_test::Process;
 using desktop_test::Screenshot;
-using std::chrono::milliseconds;
+using program_test::kProgram;
 using std::chrono::seconds;
-
-const std::string kProgram = QUORVANE_BIN_DIR "/quorvane";
-// Enough colours that the frame is the effect's and not a cleared screen.
-constexpr size_t kManyColours = 64;
 
 // The number after "FPS: " on the saver's last line, -1 without one.
 int FramesPerSecond(const std::string& out) {
@@ -58,52 +53,13 @@ TEST(DesktopRun, WithoutADesktopItSaysSoInOneLineAndRunsOffscreen) {
   }
 }
 
-class DesktopRunTest : public testing::Test {
+class DesktopRunTest : public program_test::DesktopProgramTest {
  protected:
-  void SetUp() override {
-    if (!xvfb_.Running()) {
-      if (desktop_test::FindTool("Xvfb").empty()) GTEST_SKIP() << xvfb_.Problem();
-      FAIL() << xvfb_.Problem();
-    }
-  }
-
-  // quorvane on the test's desktop, silent unless env says otherwise.
-  void Start(const std::vector<std::string>& args, std::map<std::string, std::string> env = {}) {
-    env["DISPLAY"] = xvfb_.Display();
-    env["WAYLAND_DISPLAY"] = "";
-    env["XDG_CONFIG_HOME"] = config_.path();
-    env["HOME"] = config_.path();
-    env.emplace("SDL_AUDIODRIVER", "dummy");
-    std::vector<std::string> argv{kProgram};
-    argv.insert(argv.end(), args.begin(), args.end());
-    saver_ = std::make_unique<Process>(argv, env, captures_ / "out", captures_ / "err");
-    ASSERT_TRUE(saver_->Started());
-  }
-
   // The saver's window, once it is on screen.
   void WaitForTheWindow() {
     window_ = desktop_test::WaitForWindow(xvfb_.Display(), "Quorvane");
     ASSERT_NE(window_, "") << Err();
   }
-
-  Screenshot Shot() {
-    Screenshot shot;
-    EXPECT_TRUE(desktop_test::TakeScreenshot(xvfb_.Display(), &shot));
-    return shot;
-  }
-
-  // Screenshots until one shows the effect; false if none does in time.
-  bool WaitForTheEffect(Screenshot* shot, Clock::duration limit = seconds(15)) {
-    const auto deadline = Clock::now() + limit;
-    do {
-      *shot = Shot();
-      if (shot->Colours() >= kManyColours) return true;
-      std::this_thread::sleep_for(milliseconds(100));
-    } while (Clock::now() < deadline);
-    return false;
-  }
-
-  void Tool(const std::vector<std::string>& argv) { desktop_test::RunTool(xvfb_.Display(), argv); }
 
   // Escape, as a person presses it; answers how long the program then took
   // to end, and its status in *status.
@@ -111,17 +67,10 @@ class DesktopRunTest : public testing::Test {
     Tool({"xdotool", "windowfocus", "--sync", window_});
     desktop_test::PressKey(xvfb_.Display(), "Escape");
     const auto pressed = Clock::now();
-    *status = saver_->Wait(seconds(20));
+    *status = program_->Wait(seconds(20));
     return Clock::now() - pressed;
   }
 
-  std::string Out() const { return desktop_test::ReadFile(captures_ / "out"); }
-  std::string Err() const { return desktop_test::ReadFile(captures_ / "err"); }
-
-  desktop_test::Xvfb xvfb_{"1024x768"};
-  TempFolder config_;
-  TempFolder captures_;
-  std::unique_ptr<Process> saver_;
   std::string window_;
 };
 
@@ -191,7 +140,7 @@ TEST_F(DesktopRunTest, TheBeepSoundsOnTheAudioDeviceAndIsSilentWithoutOne) {
   const std::string sound = captures_ / "beep.raw";
   ASSERT_NO_FATAL_FAILURE(
       Start({"--frames", "30"}, {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", sound}}));
-  ASSERT_EQ(saver_->Wait(seconds(30)), 0) << Err();
+  ASSERT_EQ(program_->Wait(seconds(30)), 0) << Err();
   // The device was opened as asked: 16-bit samples of this machine's order.
   const std::string raw = desktop_test::ReadFile(sound);
   int loudest = 0;
@@ -206,7 +155,7 @@ TEST_F(DesktopRunTest, TheBeepSoundsOnTheAudioDeviceAndIsSilentWithoutOne) {
   for (const char* driver : {"dummy", "no-such-driver"}) {
     SCOPED_TRACE(driver);
     ASSERT_NO_FATAL_FAILURE(Start({"--frames", "30"}, {{"SDL_AUDIODRIVER", driver}}));
-    EXPECT_EQ(saver_->Wait(seconds(30)), 0);
+    EXPECT_EQ(program_->Wait(seconds(30)), 0);
     EXPECT_EQ(Err(), "");
     EXPECT_EQ(Lines(Out()).size(), 3u) << Out();
   }

@@ -5,45 +5,34 @@
 #include <signal.h>
 
 #include <chrono>
-#include <map>
-#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "support/desktop_session.h"
-#include "support/temp_folder.h"
+#include "support/program_fixture.h"
 
 namespace {
 
-using desktop_test::Clock;
 using desktop_test::Process;
 using std::chrono::milliseconds;
 using std::chrono::seconds;
 
-const std::string kProgram = QUORVANE_BIN_DIR "/quorvane";
-
-class SignalFaultsTest : public testing::Test {
+class SignalFaultsTest : public program_test::ProgramTest {
  protected:
-  // A run that would go on for years of frames unless something ends it.
-  void Start(std::map<std::string, std::string> env) {
-    env["XDG_CONFIG_HOME"] = config_.path();
-    env["HOME"] = config_.path();
-    env["WAYLAND_DISPLAY"] = "";
-    env.emplace("SDL_AUDIODRIVER", "dummy");
-    saver_ = std::make_unique<Process>(
-        std::vector<std::string>{kProgram, "--frames", "2000000000"}, env, captures_ / "out",
-        captures_ / "err");
-    ASSERT_TRUE(saver_->Started());
+  // A run on that X display ("" for none) that would go on for years of
+  // frames unless something ends it.
+  void StartLongRun(const std::string& display) {
+    Start({"--frames", "2000000000"}, {{"DISPLAY", display}});
   }
 
   // Waits until the saver has drawn for a while, then sends SIGTERM and
   // answers the status the process ended with.
   int TerminateMidRun() {
     std::this_thread::sleep_for(milliseconds(1500));
-    EXPECT_EQ(saver_->Wait(milliseconds(0)), Process::kStillRunning) << Err();
-    saver_->Signal(SIGTERM);
-    return saver_->Wait(seconds(20 * QUORVANE_TEST_TIME_SCALE));
+    EXPECT_EQ(program_->Wait(milliseconds(0)), Process::kStillRunning) << Err();
+    program_->Signal(SIGTERM);
+    return program_->Wait(seconds(20 * QUORVANE_TEST_TIME_SCALE));
   }
 
   void ExpectAnOrderlyEnd(int status) {
@@ -52,27 +41,17 @@ class SignalFaultsTest : public testing::Test {
     // display back.
     EXPECT_NE(Out().find("FPS: "), std::string::npos) << Out();
   }
-
-  std::string Out() const { return desktop_test::ReadFile(captures_ / "out"); }
-  std::string Err() const { return desktop_test::ReadFile(captures_ / "err"); }
-
-  TempFolder config_;
-  TempFolder captures_;
-  std::unique_ptr<Process> saver_;
 };
 
 TEST_F(SignalFaultsTest, OnTheOffscreenDisplayTheRunEndsWithStatusZero) {
-  ASSERT_NO_FATAL_FAILURE(Start({{"DISPLAY", ""}}));
+  ASSERT_NO_FATAL_FAILURE(StartLongRun(""));
   ExpectAnOrderlyEnd(TerminateMidRun());
 }
 
 TEST_F(SignalFaultsTest, OnTheDesktopTheRunEndsWithStatusZero) {
   desktop_test::Xvfb xvfb("800x600");
-  if (!xvfb.Running()) {
-    if (desktop_test::FindTool("Xvfb").empty()) GTEST_SKIP() << xvfb.Problem();
-    FAIL() << xvfb.Problem();
-  }
-  ASSERT_NO_FATAL_FAILURE(Start({{"DISPLAY", xvfb.Display()}}));
+  QUORVANE_NEED_XVFB(xvfb);
+  ASSERT_NO_FATAL_FAILURE(StartLongRun(xvfb.Display()));
   ASSERT_NE(desktop_test::WaitForWindow(xvfb.Display(), "Quorvane"), "") << Err();
   ExpectAnOrderlyEnd(TerminateMidRun());
   EXPECT_TRUE(desktop_test::VisibleWindows(xvfb.Display(), "Quorvane").empty());

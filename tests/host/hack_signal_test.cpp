@@ -12,33 +12,22 @@
 #include <vector>
 
 #include "support/desktop_session.h"
+#include "support/program_fixture.h"
 #include "support/run_program.h"
 #include "support/temp_folder.h"
 
 namespace {
 
 using desktop_test::Clock;
-using desktop_test::Process;
+using program_test::kProgram;
 using std::chrono::milliseconds;
 using std::chrono::seconds;
 
-const std::string kProgram = QUORVANE_BIN_DIR "/quorvane";
-
-class HackSignalTest : public testing::Test {
+class HackSignalTest : public program_test::ProgramTest {
  protected:
-  std::map<std::string, std::string> Env() const {
-    return {{"XDG_CONFIG_HOME", config_.path()},
-            {"HOME", config_.path()},
-            {"DISPLAY", ""},
-            {"WAYLAND_DISPLAY", ""},
-            {"XSCREENSAVER_WINDOW", ""}};
-  }
-
   // A timed offscreen run, once it has its display and draws.
   void StartTimedRun() {
-    saver_ = std::make_unique<Process>(std::vector<std::string>{kProgram, "--offscreen"}, Env(),
-                                       captures_ / "out", captures_ / "err");
-    ASSERT_TRUE(saver_->Started());
+    ASSERT_NO_FATAL_FAILURE(Start({"--offscreen"}));
     const auto deadline = Clock::now() + seconds(20);
     while (Err().find("for 5 seconds") == std::string::npos && Clock::now() < deadline) {
       std::this_thread::sleep_for(milliseconds(20));
@@ -46,27 +35,18 @@ class HackSignalTest : public testing::Test {
     ASSERT_NE(Err().find("for 5 seconds"), std::string::npos) << Err();
     std::this_thread::sleep_for(milliseconds(300));
   }
-
-  std::string Out() const { return desktop_test::ReadFile(captures_ / "out"); }
-  std::string Err() const { return desktop_test::ReadFile(captures_ / "err"); }
-
-  TempFolder config_;
-  TempFolder captures_;
-  std::unique_ptr<Process> saver_;
 };
 
 TEST_F(HackSignalTest, SigtermAndSigintEndTheRunAsEscapeWithinASecond) {
   for (int signal : {SIGTERM, SIGINT}) {
     SCOPED_TRACE(signal);
     ASSERT_NO_FATAL_FAILURE(StartTimedRun());
-    saver_->Signal(signal);
+    program_->Signal(signal);
     const auto sent = Clock::now();
-    EXPECT_EQ(saver_->Wait(seconds(10)), 0) << Err();
+    EXPECT_EQ(program_->Wait(seconds(10)), 0) << Err();
     EXPECT_LT(Clock::now() - sent, seconds(1) * QUORVANE_TEST_TIME_SCALE);
     // The normal end: the credit line and the frame rate after the banner.
-    const std::vector<std::string> lines = Lines(Out());
-    ASSERT_EQ(lines.size(), 3u) << Out();
-    EXPECT_EQ(lines[2].rfind("FPS: ", 0), 0u) << lines[2];
+    ExpectOnlyTheSaversLines(Out());
   }
 }
 
@@ -74,11 +54,11 @@ TEST_F(HackSignalTest, ASecondSignalWhileTheRunEndsStopsTheProcessAtOnce) {
   ASSERT_NO_FATAL_FAILURE(StartTimedRun());
   // Both are waiting when the process goes on: the first one taken presses
   // Escape, the other one right after ends the process hard.
-  saver_->Signal(SIGSTOP);
-  saver_->Signal(SIGTERM);
-  saver_->Signal(SIGINT);
-  saver_->Signal(SIGCONT);
-  const int status = saver_->Wait(seconds(10));
+  program_->Signal(SIGSTOP);
+  program_->Signal(SIGTERM);
+  program_->Signal(SIGINT);
+  program_->Signal(SIGCONT);
+  const int status = program_->Wait(seconds(10));
   EXPECT_TRUE(status == 128 + SIGINT || status == 128 + SIGTERM) << status << Err();
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "support/desktop_session.h"
+#include "support/program_fixture.h"
 #include "support/run_program.h"
 #include "support/temp_folder.h"
 
@@ -21,39 +22,12 @@ namespace {
 using desktop_test::Clock;
 using desktop_test::Process;
 using desktop_test::Screenshot;
+using program_test::kProgram;
 using std::chrono::milliseconds;
 using std::chrono::seconds;
 
-const std::string kProgram = QUORVANE_BIN_DIR "/quorvane";
-constexpr size_t kManyColours = 64;
-
-class HackWindowTest : public testing::Test {
+class HackWindowTest : public program_test::DesktopProgramTest {
  protected:
-  void SetUp() override {
-    if (!xvfb_.Running()) {
-      if (desktop_test::FindTool("Xvfb").empty()) GTEST_SKIP() << xvfb_.Problem();
-      FAIL() << xvfb_.Problem();
-    }
-  }
-
-  std::map<std::string, std::string> Env(std::map<std::string, std::string> more = {}) const {
-    more["DISPLAY"] = xvfb_.Display();
-    more["WAYLAND_DISPLAY"] = "";
-    more["XDG_CONFIG_HOME"] = config_.path();
-    more["HOME"] = config_.path();
-    more["SDL_AUDIODRIVER"] = "dummy";
-    more.emplace("XSCREENSAVER_WINDOW", "");
-    return more;
-  }
-
-  void Start(const std::vector<std::string>& args, std::map<std::string, std::string> env = {}) {
-    std::vector<std::string> argv{kProgram};
-    argv.insert(argv.end(), args.begin(), args.end());
-    saver_ = std::make_unique<Process>(argv, Env(std::move(env)), captures_ / "out",
-                                       captures_ / "err");
-    ASSERT_TRUE(saver_->Started());
-  }
-
   // Another program's window, the size of the whole screen, to draw into.
   std::string OtherProgramsWindow() {
     const std::string xlogo = desktop_test::FindTool("xlogo");
@@ -72,33 +46,16 @@ class HackWindowTest : public testing::Test {
     return tree.out.substr(child + 6, tree.out.find(' ', child + 6) - child - 6);
   }
 
-  bool WaitForTheEffect(Screenshot* shot, Clock::duration limit = seconds(15)) {
-    const auto deadline = Clock::now() + limit;
-    do {
-      if (desktop_test::TakeScreenshot(xvfb_.Display(), shot) && shot->Colours() >= kManyColours)
-        return true;
-      std::this_thread::sleep_for(milliseconds(100));
-    } while (Clock::now() < deadline);
-    return false;
-  }
-
   // Ends the run as XScreenSaver does; answers how long the program took.
   Clock::duration TerminateAndWait(int* status) {
-    saver_->Signal(SIGTERM);
+    program_->Signal(SIGTERM);
     const auto sent = Clock::now();
-    *status = saver_->Wait(seconds(20));
+    *status = program_->Wait(seconds(20));
     return Clock::now() - sent;
   }
 
-  std::string Out() const { return desktop_test::ReadFile(captures_ / "out"); }
-  std::string Err() const { return desktop_test::ReadFile(captures_ / "err"); }
-
-  desktop_test::Xvfb xvfb_{"1024x768"};
-  TempFolder config_;
-  TempFolder captures_;
   std::unique_ptr<Process> other_;
   std::string shell_;  // the other program's top-level window
-  std::unique_ptr<Process> saver_;
 };
 
 TEST_F(HackWindowTest, WithRootItDrawsOnTheRootWindowAndSigtermEndsItCleanly) {
@@ -163,7 +120,7 @@ TEST_F(HackWindowTest, WhenItsWindowIsDestroyedTheRunEndsAsByEscape) {
   ASSERT_TRUE(WaitForTheEffect(&shot)) << Err();
   other_->Signal(SIGKILL);
   const auto gone = Clock::now();
-  EXPECT_EQ(saver_->Wait(seconds(20)), 0) << Err();
+  EXPECT_EQ(program_->Wait(seconds(20)), 0) << Err();
   EXPECT_LT(Clock::now() - gone, seconds(1) * QUORVANE_TEST_TIME_SCALE);
   EXPECT_NE(Out().find("FPS: "), std::string::npos) << Out();
 }

@@ -114,10 +114,7 @@ std::vector<Heard> Messages(const HeardList& all) {
 class SdlDisplayTest : public testing::Test {
  protected:
   void SetUp() override {
-    if (!xvfb_.Running()) {
-      if (desktop_test::FindTool("Xvfb").empty()) GTEST_SKIP() << xvfb_.Problem();
-      FAIL() << xvfb_.Problem();
-    }
+    QUORVANE_NEED_XVFB(xvfb_);
     setenv("DISPLAY", xvfb_.Display().c_str(), 1);
     unsetenv("WAYLAND_DISPLAY");
     std::string why;

@@ -26,7 +26,19 @@
 #include <thread>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 extern char** environ;
+
+// Skips the test where Xvfb is not installed, and fails it where Xvfb is
+// there but did not start: for a fixture's SetUp or the start of a test.
+#define QUORVANE_NEED_XVFB(xvfb)                                                   \
+  do {                                                                             \
+    if (!(xvfb).Running()) {                                                       \
+      if (desktop_test::FindTool("Xvfb").empty()) GTEST_SKIP() << (xvfb).Problem(); \
+      FAIL() << (xvfb).Problem();                                                  \
+    }                                                                              \
+  } while (false)
 
 namespace desktop_test {
 

@@ -1,0 +1,103 @@
+// The quorvane program run by a test in the background, as a desktop session
+// or XScreenSaver runs it: a settings folder of the test's own, standard
+// output and error kept in files, and with DesktopProgramTest an Xvfb server
+// of its own to show it on. Shared by the host suites that watch a run,
+// signal it or type into it.
+#ifndef QUORVANE_TESTS_SUPPORT_PROGRAM_FIXTURE_H
+#define QUORVANE_TESTS_SUPPORT_PROGRAM_FIXTURE_H
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/desktop_session.h"
+#include "support/temp_folder.h"
+
+namespace program_test {
+
+inline const std::string kProgram = QUORVANE_BIN_DIR "/quorvane";
+
+class ProgramTest : public testing::Test {
+ protected:
+  // A run still going when the test ends is killed before anything it
+  // stands on (its folders, a desktop) goes away.
+  void TearDown() override { program_.reset(); }
+
+  // What every run is given, where `more` does not say otherwise: the test's
+  // settings folder (also as HOME, for whatever looks there), no X display,
+  // no Wayland, no window handed over by XScreenSaver and no sound device,
+  // so a run never reaches the screen or the speakers of whoever runs the
+  // tests.
+  virtual std::map<std::string, std::string> Env(std::map<std::string, std::string> more = {}) const {
+    more.emplace("XDG_CONFIG_HOME", config_.path());
+    more.emplace("HOME", config_.path());
+    more.emplace("DISPLAY", "");
+    more.emplace("WAYLAND_DISPLAY", "");
+    more.emplace("XSCREENSAVER_WINDOW", "");
+    more.emplace("SDL_AUDIODRIVER", "dummy");
+    return more;
+  }
+
+  // The program with these arguments, in the background.
+  void Start(const std::vector<std::string>& args, std::map<std::string, std::string> env = {}) {
+    std::vector<std::string> argv{kProgram};
+    argv.insert(argv.end(), args.begin(), args.end());
+    program_ = std::make_unique<desktop_test::Process>(argv, Env(std::move(env)), captures_ / "out",
+                                                       captures_ / "err");
+    ASSERT_TRUE(program_->Started());
+  }
+
+  std::string Out() const { return desktop_test::ReadFile(captures_ / "out"); }
+  std::string Err() const { return desktop_test::ReadFile(captures_ / "err"); }
+
+  TempFolder config_;
+  TempFolder captures_;
+  std::unique_ptr<desktop_test::Process> program_;
+};
+
+// The same on a desktop of the test's own, a 1024 x 768 screen.
+class DesktopProgramTest : public ProgramTest {
+ protected:
+  // Enough colours that the screen shows the effect and not a cleared frame.
+  static constexpr size_t kManyColours = 64;
+
+  void SetUp() override { QUORVANE_NEED_XVFB(xvfb_); }
+
+  std::map<std::string, std::string> Env(std::map<std::string, std::string> more = {}) const override {
+    more["DISPLAY"] = xvfb_.Display();
+    return ProgramTest::Env(std::move(more));
+  }
+
+  desktop_test::Screenshot Shot() {
+    desktop_test::Screenshot shot;
+    EXPECT_TRUE(desktop_test::TakeScreenshot(xvfb_.Display(), &shot));
+    return shot;
+  }
+
+  // Screenshots until one shows the effect; false if none does in time.
+  bool WaitForTheEffect(desktop_test::Screenshot* shot,
+                        desktop_test::Clock::duration limit = std::chrono::seconds(15)) {
+    const auto deadline = desktop_test::Clock::now() + limit;
+    do {
+      if (desktop_test::TakeScreenshot(xvfb_.Display(), shot) && shot->Colours() >= kManyColours) {
+        return true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    } while (desktop_test::Clock::now() < deadline);
+    return false;
+  }
+
+  // An X tool run on the test's desktop.
+  void Tool(const std::vector<std::string>& argv) { desktop_test::RunTool(xvfb_.Display(), argv); }
+
+  desktop_test::Xvfb xvfb_{"1024x768"};
+};
+
+}  // namespace program_test
+
+#endif  // QUORVANE_TESTS_SUPPORT_PROGRAM_FIXTURE_H
