@@ -28,7 +28,7 @@
 
 #include <gtest/gtest.h>
 
-extern char** environ;
+#include "support/spawn_arguments.h"
 
 // Skips the test where Xvfb is not installed, and fails it where Xvfb is
 // there but did not start: for a fixture's SetUp or the start of a test.
@@ -53,24 +53,6 @@ inline std::string FindTool(const std::string& name) {
     if (access(candidate.c_str(), X_OK) == 0) return candidate;
   }
   return "";
-}
-
-// This process's environment with `changes` set (or replaced) in it.
-inline std::vector<std::string> Environment(const std::map<std::string, std::string>& changes) {
-  std::vector<std::string> merged;
-  for (char** entry = environ; *entry != nullptr; ++entry) {
-    const std::string text = *entry;
-    if (changes.count(text.substr(0, text.find('='))) == 0) merged.push_back(text);
-  }
-  for (const auto& [name, value] : changes) merged.push_back(name + "=" + value);
-  return merged;
-}
-
-inline std::vector<char*> Pointers(std::vector<std::string>& words) {
-  std::vector<char*> pointers;
-  for (std::string& word : words) pointers.push_back(word.data());
-  pointers.push_back(nullptr);
-  return pointers;
 }
 
 // A program started in the background, its standard output and error going

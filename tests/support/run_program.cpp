@@ -13,29 +13,13 @@
 #include <sstream>
 #include <thread>
 
+#include "support/spawn_arguments.h"
 #include "support/temp_folder.h"
-
-extern char** environ;
 
 namespace {
 
-std::vector<std::string> MergedEnvironment(const std::map<std::string, std::string>& env) {
-  std::vector<std::string> merged;
-  for (char** entry = environ; *entry != nullptr; ++entry) {
-    std::string text = *entry;
-    std::string name = text.substr(0, text.find('='));
-    if (env.count(name) == 0) merged.push_back(text);
-  }
-  for (const auto& [name, value] : env) merged.push_back(name + "=" + value);
-  return merged;
-}
-
-std::vector<char*> Pointers(std::vector<std::string>& words) {
-  std::vector<char*> pointers;
-  for (std::string& word : words) pointers.push_back(word.data());
-  pointers.push_back(nullptr);
-  return pointers;
-}
+using desktop_test::Environment;
+using desktop_test::Pointers;
 
 int WaitWithDeadline(pid_t pid) {
   const auto deadline =
@@ -75,7 +59,7 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
 
   std::vector<std::string> argv{program};
   argv.insert(argv.end(), args.begin(), args.end());
-  std::vector<std::string> envp = MergedEnvironment(env);
+  std::vector<std::string> envp = Environment(env);
   std::vector<char*> argvPointers = Pointers(argv);
   std::vector<char*> envPointers = Pointers(envp);
 
