@@ -1,8 +1,11 @@
 #include "common/numbers.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace quorvane {
 
@@ -59,6 +62,28 @@ std::optional<uint32_t> WindowId(std::string_view text) {
     return std::nullopt;
   }
   return static_cast<uint32_t>(value);
+}
+
+// strtof and strtol want a terminated string; the word is copied so that a
+// number running on into the rest of the line cannot be read.
+std::optional<float> FloatNumber(std::string_view word) {
+  const std::string text(word);
+  char* end = nullptr;
+  errno = 0;
+  const float parsed = std::strtof(text.c_str(), &end);
+  if (end == text.c_str() || *end != '\0') return std::nullopt;
+  if (errno == ERANGE && std::isinf(parsed)) return std::nullopt;
+  return parsed;
+}
+
+std::optional<long> SignedNumber(std::string_view word, long low, long high) {
+  const std::string text(word);
+  char* end = nullptr;
+  errno = 0;
+  const long parsed = std::strtol(text.c_str(), &end, 10);
+  if (end == text.c_str() || *end != '\0' || errno == ERANGE) return std::nullopt;
+  if (parsed < low || parsed > high) return std::nullopt;
+  return parsed;
 }
 
 std::string InvalidValue(std::string_view value, std::string_view name, std::string_view want) {

@@ -25,6 +25,14 @@ std::optional<double> DecimalNumber(std::string_view text, int maxDecimals = kAn
 // hexadecimal after 0x; never 0, at most 32 bits.
 std::optional<uint32_t> WindowId(std::string_view text);
 
+// The numbers of the settings file, as C's strtof and strtol read them
+// (a sign, exponents, "nan"), so that files written by hand or by older
+// versions read as they always have: the whole word and nothing else, within
+// range. A float that underflows is still the nearest float; one that
+// overflows is refused.
+std::optional<float> FloatNumber(std::string_view word);
+std::optional<long> SignedNumber(std::string_view word, long low, long high);
+
 // The one wording for a value that is not what its option or setting takes:
 // "invalid value 'V' for NAME: give WANT".
 std::string InvalidValue(std::string_view value, std::string_view name, std::string_view want);

@@ -1,11 +1,11 @@
 #include "common/settings_format.h"
 
-#include <cerrno>
-#include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <limits>
+#include <optional>
 #include <vector>
+
+#include "common/numbers.h"
 
 namespace quorvane {
 
@@ -31,55 +31,23 @@ std::vector<std::string_view> SplitWords(std::string_view line) {
 
 std::string Quoted(std::string_view word) { return "'" + std::string(word) + "'"; }
 
-// strtof and strtol want a terminated string; the word is copied so that a
-// number running on into the rest of the line cannot be read.
-bool ParseFloat(std::string_view word, float* value) {
-  std::string text(word);
-  char* end = nullptr;
-  errno = 0;
-  float parsed = std::strtof(text.c_str(), &end);
-  if (end == text.c_str() || *end != '\0') return false;
-  // An underflow to a tiny value is still the nearest float; only an overflow
-  // loses the number.
-  if (errno == ERANGE && std::isinf(parsed)) return false;
-  *value = parsed;
-  return true;
-}
-
-bool ParseInteger(std::string_view word, long min, long max, long* value) {
-  std::string text(word);
-  char* end = nullptr;
-  errno = 0;
-  long parsed = std::strtol(text.c_str(), &end, 10);
-  if (end == text.c_str() || *end != '\0' || errno == ERANGE) return false;
-  if (parsed < min || parsed > max) return false;
-  *value = parsed;
-  return true;
-}
-
 // Returns an empty string when the field was added, else what was wrong.
 std::string AddField(std::string_view name, std::string_view type, std::string_view value,
                      BMessage* into) {
   const std::string key(name);
   status_t status = B_OK;
   if (type == "float") {
-    float number = 0;
-    if (!ParseFloat(value, &number)) return "bad float value " + Quoted(value);
-    status = into->AddFloat(key.c_str(), number);
-  } else if (type == "int32") {
-    long number = 0;
-    if (!ParseInteger(value, std::numeric_limits<int32>::min(),
-                      std::numeric_limits<int32>::max(), &number)) {
-      return "bad int32 value " + Quoted(value);
-    }
-    status = into->AddInt32(key.c_str(), static_cast<int32>(number));
-  } else if (type == "int8") {
-    long number = 0;
-    if (!ParseInteger(value, std::numeric_limits<int8>::min(),
-                      std::numeric_limits<int8>::max(), &number)) {
-      return "bad int8 value " + Quoted(value);
-    }
-    status = into->AddInt8(key.c_str(), static_cast<int8>(number));
+    const std::optional<float> number = FloatNumber(value);
+    if (!number) return "bad float value " + Quoted(value);
+    status = into->AddFloat(key.c_str(), *number);
+  } else if (type == "int32" || type == "int8") {
+    const bool wide = type == "int32";
+    const std::optional<long> number =
+        wide ? SignedNumber(value, std::numeric_limits<int32>::min(), std::numeric_limits<int32>::max())
+             : SignedNumber(value, std::numeric_limits<int8>::min(), std::numeric_limits<int8>::max());
+    if (!number) return "bad " + std::string(type) + " value " + Quoted(value);
+    status = wide ? into->AddInt32(key.c_str(), static_cast<int32>(*number))
+                  : into->AddInt8(key.c_str(), static_cast<int8>(*number));
   } else {
     return "unknown type " + Quoted(type) + " (expected float, int32 or int8)";
   }
