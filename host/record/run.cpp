@@ -98,7 +98,7 @@ int64 RunRecorded(std::unique_ptr<BScreenSaver>& saver, const RecordOptions& opt
       FramePeriod(options.fps),
       [&writer](const standin::offscreen::RecordedFrame& frame) { writer.Take(frame); });
   // Escape lands during the last frame's display wait: exactly N frames.
-  standin::offscreen::PressKeyAtRetrace(options.frames - 1, kEscapeKey, B_ESCAPE);
+  standin::PressKeyAtRetrace(options.frames - 1, kEscapeKey, B_ESCAPE);
 
   gUnderway.store(true);
   DriveState state;

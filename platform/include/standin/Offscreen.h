@@ -56,12 +56,8 @@ void GiveDisplayBack(bool moveMemory = false);
 // B_UNMAPPED_KEY_DOWN or B_UNMAPPED_KEY_UP; the mapped ones carry "byte".
 void SendKey(uint32 what, int32 key, int8 byte = 0);
 
-// Plans one key-down (B_KEY_DOWN with "key" and "byte"): it is handled by the
-// window screen once `retraces` more retrace waits have been made after this
-// call, before the last of them returns. With 0 it is handled before the
-// first connection of the next window screen that is shown (or at once, by
-// the one shown now). One plan at a time; a new one replaces the old.
-void PressKeyAtRetrace(int64 retraces, int32 key, int8 byte);
+// A key-down planned for a later retrace is standin::PressKeyAtRetrace
+// (standin/Backend.h), the same call on either backend.
 
 // Whether the display driver answers CardHookAt(index); all present by default.
 void SetCardHookPresent(int32 index, bool present);

@@ -32,10 +32,6 @@ void SendKey(uint32 what, int32 key, int8 byte) {
   Display().Stack().WithHolder([&](ScreenClient* holder) { holder->Deliver(message, true); });
 }
 
-void PressKeyAtRetrace(int64 retraces, int32 key, int8 byte) {
-  Display().PressKeyAtRetrace(retraces, key, byte);
-}
-
 void SetCardHookPresent(int32 index, bool present) { Display().SetCardHookPresent(index, present); }
 
 bool PictureOf(const BWindow* window, WindowPicture* picture) {
