@@ -3,12 +3,10 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstring>
 
-#include <FindDirectory.h>
-
 #include "common/atomic_file.h"
+#include "common/user_folder.h"
 #include "common/install_tree.h"
 #include "common/report.h"
 
@@ -26,13 +24,9 @@ bool Exists(const std::string& path) {
 }  // namespace
 
 std::string MaskImageFolder(std::string* error) {
-  char folder[PATH_MAX];
-  status_t status = find_directory(B_USER_SETTINGS_DIRECTORY, -1, true, folder, sizeof folder);
-  if (status != B_OK) {
-    *error = "cannot find the user settings folder (status " + std::to_string(status) + ")";
-    return {};
-  }
-  return std::string(folder) + "/QuorvaneBitmaps";
+  const std::string folder = UserSettingsFolder(error);
+  if (folder.empty()) return {};
+  return folder + "/QuorvaneBitmaps";
 }
 
 std::string ShippedImageFolder(std::string* error) {

@@ -3,12 +3,10 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstring>
 
-#include <FindDirectory.h>
-
 #include "common/atomic_file.h"
+#include "common/user_folder.h"
 #include "common/settings_format.h"
 
 namespace quorvane {
@@ -42,13 +40,9 @@ LoadResult SetAside(const std::string& path, const std::string& what) {
 }  // namespace
 
 std::string SettingsFilePath(std::string* error) {
-  char folder[PATH_MAX];
-  status_t status = find_directory(B_USER_SETTINGS_DIRECTORY, -1, true, folder, sizeof folder);
-  if (status != B_OK) {
-    *error = "cannot find the user settings folder (status " + std::to_string(status) + ")";
-    return {};
-  }
-  return std::string(folder) + "/" + kFolderName + "/" + kFileName;
+  const std::string folder = UserSettingsFolder(error);
+  if (folder.empty()) return {};
+  return folder + "/" + kFolderName + "/" + kFileName;
 }
 
 LoadResult LoadSettingsFile(const std::string& path, BMessage* into) {
