@@ -1,8 +1,6 @@
 #include "bench/run.h"
 
-#include <AppDefs.h>
 #include <Application.h>
-#include <InterfaceDefs.h>
 #include <Message.h>
 #include <standin/Backend.h>
 #include <standin/Offscreen.h>
@@ -17,6 +15,7 @@
 #include <thread>
 
 #include "common/addon.h"
+#include "common/escape_key.h"
 #include "common/host_window.h"
 #include "common/mask_images.h"
 #include "common/stored_settings.h"
@@ -30,7 +29,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr const char* kSignature = "application/x-vnd.Quorvane-host";
-constexpr int32 kEscapeKey = 1;  // the platform's raw key code of Escape
 // The first frames fill the caches and the spark list; they are not timed.
 constexpr std::chrono::milliseconds kWarmUp{200};
 constexpr std::chrono::milliseconds kPoll{5};
@@ -84,7 +82,7 @@ bool Measure(const BenchOptions& options, const BenchProgress& progress, const D
     rates->push_back(static_cast<double>(after - before) / elapsed);
     if (progress) progress(run, rates->back());
   }
-  standin::offscreen::SendKey(B_KEY_DOWN, kEscapeKey, B_ESCAPE);
+  PressEscapeOffscreen();
   return true;
 }
 

@@ -1,14 +1,13 @@
 #include "common/escape_timer.h"
 
-#include <AppDefs.h>
-#include <InterfaceDefs.h>
 #include <standin/Offscreen.h>
+
+#include "common/escape_key.h"
 
 namespace quorvane {
 
 namespace {
 
-constexpr int32 kEscapeKey = 1;  // the platform's raw key code of Escape
 constexpr std::chrono::milliseconds kDisplayPoll{50};
 
 }  // namespace
@@ -41,7 +40,7 @@ void EscapeTimer::Run(std::chrono::milliseconds delay) {
     deadline += kDisplayPoll;
     if (WaitCancelled(deadline)) return;
   }
-  standin::offscreen::SendKey(B_KEY_DOWN, kEscapeKey, B_ESCAPE);
+  PressEscapeOffscreen();
 }
 
 }  // namespace quorvane

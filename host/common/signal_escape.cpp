@@ -11,16 +11,12 @@
 #include <cstring>
 #include <string>
 
-#include <InterfaceDefs.h>
-#include <standin/Backend.h>
-
+#include "common/escape_key.h"
 #include "common/report.h"
 
 namespace quorvane {
 
 namespace {
-
-constexpr int32 kEscapeKey = 1;  // the platform's raw key code of Escape
 
 sigset_t EndingSignals() {
   sigset_t set;
@@ -84,7 +80,7 @@ void SignalEscape::Run() {
     // Pressed at once and never let go: the effect polls the key once a
     // frame, and a key released before that would be missed. With no
     // full-screen window yet, the press waits for the one to come.
-    standin::PressKeyAtRetrace(0, kEscapeKey, B_ESCAPE);
+    PressEscapeAtRetrace(0);
   }
 }
 

@@ -9,6 +9,7 @@
 #include <standin/ViewWindows.h>
 
 #include "common/addon.h"
+#include "common/display_closer.h"
 #include "config/window.h"
 #include "common/report.h"
 #include "common/settings_file.h"
@@ -18,13 +19,6 @@ namespace quorvane {
 namespace {
 
 constexpr const char* kSignature = "application/x-vnd.Quorvane-preferences";
-
-struct DisplayCloser {
-  DisplayCloser() = default;
-  DisplayCloser(const DisplayCloser&) = delete;
-  DisplayCloser& operator=(const DisplayCloser&) = delete;
-  ~DisplayCloser() { standin::CloseBackend(); }
-};
 
 }  // namespace
 

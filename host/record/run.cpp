@@ -1,14 +1,11 @@
 #include "record/run.h"
 
-#include <AppDefs.h>
 #include <Application.h>
-#include <InterfaceDefs.h>
 #include <Message.h>
 #include <OS.h>
 #include <signal.h>
 #include <standin/Backend.h>
 #include <standin/Clock.h>
-#include <standin/Offscreen.h>
 #include <standin/Recording.h>
 #include <unistd.h>
 
@@ -20,6 +17,7 @@
 #include <thread>
 
 #include "common/addon.h"
+#include "common/escape_key.h"
 #include "common/host_window.h"
 #include "common/mask_images.h"
 #include "record/encoder.h"
@@ -35,7 +33,6 @@ namespace quorvane {
 namespace {
 
 constexpr const char* kSignature = "application/x-vnd.Quorvane-host";
-constexpr int32 kEscapeKey = 1;  // the platform's raw key code of Escape
 
 // A full disk or a reader that went away must come back as a failed write
 // that can be told, not as a signal that ends the process mid-file.
@@ -50,8 +47,6 @@ std::unique_ptr<OutputFile> OpenOutput(const RecordOptions& options, std::string
   if (options.out == "-") return OutputFile::TakeStandardOutput(error);
   return OutputFile::Create(options.out, error);
 }
-
-void EndRunNow() { standin::offscreen::SendKey(B_KEY_DOWN, kEscapeKey, B_ESCAPE); }
 
 // The saver ends the process itself on some failures (a mask image without
 // its palette, with exit(1); a display it cannot use, with exit(0)). By then
@@ -98,7 +93,7 @@ int64 RunRecorded(std::unique_ptr<BScreenSaver>& saver, const RecordOptions& opt
       FramePeriod(options.fps),
       [&writer](const standin::offscreen::RecordedFrame& frame) { writer.Take(frame); });
   // Escape lands during the last frame's display wait: exactly N frames.
-  standin::PressKeyAtRetrace(options.frames - 1, kEscapeKey, B_ESCAPE);
+  PressEscapeAtRetrace(options.frames - 1);
 
   gUnderway.store(true);
   DriveState state;
@@ -147,7 +142,7 @@ int RecordEffect(const RecordOptions& options) {
   ProvideShippedMaskImages();
 
   ProgressLine progress(options.frames, WantProgress(options.quiet));
-  FrameWriter writer(*encoder, progress, options.frames, EndRunNow);
+  FrameWriter writer(*encoder, progress, options.frames, PressEscapeOffscreen);
   const int64 handed = RunRecorded(saver, options, writer, *out);
   if (handed < 0) return 1;  // the driver has said why
   if (writer.Failed()) {

@@ -11,11 +11,12 @@
 #include <thread>
 
 #include <Application.h>
-#include <InterfaceDefs.h>
 #include <Message.h>
 #include <standin/Backend.h>
 
 #include "common/addon.h"
+#include "common/display_closer.h"
+#include "common/escape_key.h"
 #include "common/escape_timer.h"
 #include "common/host_window.h"
 #include "common/mask_images.h"
@@ -31,7 +32,6 @@ namespace quorvane {
 namespace {
 
 constexpr const char* kSignature = "application/x-vnd.Quorvane-host";
-constexpr int32 kEscapeKey = 1;
 constexpr std::chrono::seconds kTimedRunLength{5};
 
 // The saver's effect thread may still be running on the add-on's code and
@@ -132,15 +132,6 @@ DisplayChoice ChooseDisplay(const Options& options) {
   return choice;
 }
 
-// The desktop display is closed however the run ends, so its window goes
-// and a tone that is playing is heard out.
-struct DisplayCloser {
-  DisplayCloser() = default;
-  DisplayCloser(const DisplayCloser&) = delete;
-  DisplayCloser& operator=(const DisplayCloser&) = delete;
-  ~DisplayCloser() { standin::CloseBackend(); }
-};
-
 std::optional<EscapeTimer> PlanTheEnd(const Options& options, const DisplayChoice& display) {
   std::string where;
   if (!display.whyNot.empty()) {
@@ -149,7 +140,7 @@ std::optional<EscapeTimer> PlanTheEnd(const Options& options, const DisplayChoic
   if (options.frames) {
     // Escape lands during the last frame's display wait, so exactly N frames
     // are rendered.
-    standin::PressKeyAtRetrace(*options.frames - 1, kEscapeKey, B_ESCAPE);
+    PressEscapeAtRetrace(*options.frames - 1);
     if (!where.empty()) Say(where + "running on the offscreen display");
     return std::nullopt;
   }
