@@ -18,7 +18,7 @@
 #include "common/escape_key.h"
 #include "common/host_window.h"
 #include "common/mask_images.h"
-#include "common/stored_settings.h"
+#include "common/user_settings.h"
 #include "common/report.h"
 #include "common/saver_driver.h"
 

@@ -7,6 +7,7 @@
 #include "config/window_run.h"
 #include "common/report.h"
 #include "common/settings_file.h"
+#include "common/user_settings.h"
 
 namespace quorvane {
 
@@ -14,15 +15,10 @@ namespace {
 
 // The stored settings, or false with the reason said.
 bool LoadStored(std::string* path, BMessage* stored) {
-  std::string error;
-  *path = SettingsFilePath(&error);
-  if (path->empty()) {
-    Say(error);
-    return false;
-  }
-  const LoadResult result = LoadSettingsFile(*path, stored);
-  if (!result.problem.empty()) Say(result.problem);
-  return true;
+  const UserSettings settings = LoadUserSettings("");
+  *path = settings.path;
+  *stored = settings.message;
+  return !path->empty();
 }
 
 int RunOnTheCommandLine(const ConfigRequest& request) {

@@ -10,9 +10,9 @@
 
 #include "common/addon.h"
 #include "common/display_closer.h"
-#include "config/window.h"
 #include "common/report.h"
-#include "common/settings_file.h"
+#include "common/user_settings.h"
+#include "config/window.h"
 
 namespace quorvane {
 
@@ -34,16 +34,11 @@ int RunConfigWindow() {
   DisplayCloser closer;
   BApplication application(kSignature);
 
-  SettingsStore store;
-  std::string error;
-  store.path = SettingsFilePath(&error);
-  if (store.path.empty()) {
-    Say(error + "; the settings cannot be kept");
-    return 1;
-  }
-  const LoadResult loaded = LoadSettingsFile(store.path, &store.stored);
-  if (!loaded.problem.empty()) Say(loaded.problem);
+  const UserSettings loaded = LoadUserSettings("; the settings cannot be kept");
+  if (loaded.path.empty()) return 1;
+  SettingsStore store{loaded.path, loaded.message};
 
+  std::string error;
   const std::string addonPath = DefaultAddonPath(&error);
   std::unique_ptr<SaverAddon> addon;
   if (!addonPath.empty()) addon = SaverAddon::Load(addonPath, &error);

@@ -24,7 +24,7 @@
 #include "record/frame_writer.h"
 #include "record/output.h"
 #include "record/progress.h"
-#include "common/stored_settings.h"
+#include "common/user_settings.h"
 #include "common/report.h"
 #include "common/saver_driver.h"
 
@@ -76,7 +76,9 @@ std::unique_ptr<BScreenSaver> MakeSaver(const RecordOptions& options,
     *status = 2;
     return nullptr;
   }
-  BMessage settings = RecordingSettings(options.palpower, options.particles);
+  BMessage settings =
+      OverriddenSettings(LoadUserSettings("; recording with the default settings").message,
+                         options.palpower, options.particles);
   *status = 1;
   return (*addon)->MakeSaver(&settings);
 }

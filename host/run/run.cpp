@@ -21,11 +21,11 @@
 #include "common/host_window.h"
 #include "common/mask_images.h"
 #include "common/numbers.h"
-#include "common/stored_settings.h"
 #include "common/report.h"
 #include "common/saver_driver.h"
 #include "common/settings_file.h"
 #include "common/signal_escape.h"
+#include "common/user_settings.h"
 
 namespace quorvane {
 
@@ -42,27 +42,9 @@ constexpr std::chrono::seconds kTimedRunLength{5};
   _exit(status);
 }
 
-// Settings from disk; a run with a fresh file also leaves the saver's
-// defaults there for the user to edit.
-struct StoredSettings {
-  std::string path;  // empty when the settings folder is unknown
-  BMessage message;
-  bool fileThere = false;
-};
-
-void LoadStoredSettings(StoredSettings* settings) {
-  std::string error;
-  settings->path = SettingsFilePath(&error);
-  if (settings->path.empty()) {
-    Say(error + "; using the default settings");
-    return;
-  }
-  LoadResult result = LoadSettingsFile(settings->path, &settings->message);
-  if (!result.problem.empty()) Say(result.problem);
-  settings->fileThere = result.fileThere;
-}
-
-void SaveFirstSettings(const StoredSettings& settings, const BScreenSaver& saver) {
+// A run with a fresh settings file leaves the saver's defaults there for
+// the user to edit.
+void SaveFirstSettings(const UserSettings& settings, const BScreenSaver& saver) {
   if (settings.path.empty() || settings.fileThere) return;
   BMessage state;
   saver.SaveState(&state);
@@ -164,8 +146,7 @@ int RunSaver(const Options& options) {
   const SignalEscape signals;
   BApplication application(kSignature);
 
-  StoredSettings settings;
-  LoadStoredSettings(&settings);
+  UserSettings settings = LoadUserSettings("; using the default settings");
 
   std::unique_ptr<SaverAddon> addon = LoadInstalledAddon();
   if (!addon) return 2;

@@ -1,8 +1,7 @@
-#include "common/stored_settings.h"
+#include "common/user_settings.h"
 
 #include <string>
 
-#include "common/mask_images.h"
 #include "common/report.h"
 #include "common/settings_file.h"
 
@@ -35,18 +34,18 @@ BMessage OverriddenSettings(const BMessage& stored, std::optional<float> palpowe
   return settings;
 }
 
-BMessage RecordingSettings(std::optional<float> palpower, std::optional<int32_t> particles) {
-  BMessage stored;
+UserSettings LoadUserSettings(std::string_view withoutAFolder) {
+  UserSettings settings;
   std::string error;
-  const std::string path = SettingsFilePath(&error);
-  if (path.empty()) {
-    Say(error + "; recording with the default settings");
-  } else {
-    LoadResult result = LoadSettingsFile(path, &stored);
-    if (!result.problem.empty()) Say(result.problem);
+  settings.path = SettingsFilePath(&error);
+  if (settings.path.empty()) {
+    Say(error + std::string(withoutAFolder));
+    return settings;
   }
-  return OverriddenSettings(stored, palpower, particles);
+  const LoadResult result = LoadSettingsFile(settings.path, &settings.message);
+  if (!result.problem.empty()) Say(result.problem);
+  settings.fileThere = result.fileThere;
+  return settings;
 }
-
 
 }  // namespace quorvane
