@@ -1,26 +1,20 @@
 #include "bench/run.h"
 
-#include <Application.h>
 #include <Message.h>
 #include <standin/Backend.h>
 #include <standin/Offscreen.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
 #include <thread>
 
-#include "common/addon.h"
 #include "common/escape_key.h"
-#include "common/host_window.h"
-#include "common/mask_images.h"
-#include "common/user_settings.h"
+#include "common/hosted_run.h"
 #include "common/report.h"
-#include "common/saver_driver.h"
+#include "common/user_settings.h"
 
 namespace quorvane {
 
@@ -28,23 +22,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr const char* kSignature = "application/x-vnd.Quorvane-host";
 // The first frames fill the caches and the spark list; they are not timed.
 constexpr std::chrono::milliseconds kWarmUp{200};
 constexpr std::chrono::milliseconds kPoll{5};
 constexpr std::chrono::milliseconds kCheckEvery{50};
-
-std::unique_ptr<BScreenSaver> MakeSaver(const BenchOptions& options,
-                                        std::unique_ptr<SaverAddon>* addon, int* status) {
-  *addon = LoadInstalledAddon();
-  if (!*addon) {
-    *status = 2;
-    return nullptr;
-  }
-  BMessage settings = OverriddenSettings(BMessage(), std::nullopt, options.particles);
-  *status = 1;
-  return (*addon)->MakeSaver(&settings);
-}
 
 bool StillRunning(const DriveState& state) {
   return state.outcome.load() == DriveOutcome::kRunning;
@@ -92,31 +73,18 @@ int RunBench(const BenchOptions& options, const BenchProgress& progress,
              std::vector<double>* rates) {
   rates->clear();
   standin::UseBackend(standin::BackendKind::kOffscreen);
-  BApplication application(kSignature);
-  std::unique_ptr<SaverAddon> addon;
-  int status = 0;
-  std::unique_ptr<BScreenSaver> saver = MakeSaver(options, &addon, &status);
-  if (!saver) return status;
-  ProvideShippedMaskImages();
+  HostedRun host;
+  if (!host.LoadAddon()) return 2;
+  BMessage settings = OverriddenSettings(BMessage(), std::nullopt, options.particles);
+  std::unique_ptr<BScreenSaver> saver = host.MakeSaver(&settings);
+  if (!saver) return 1;
 
-  DriveState state;
-  auto* window = new HostWindow(BRect(100, 100, 739, 579), state.windowGone);
-  window->Show();
-  std::thread runner([&] { DriveSaver(saver, window, state); });
   bool measured = false;
-  std::thread meter([&] { measured = Measure(options, progress, state, rates); });
-  be_app->Run();
-
-  if (StillRunning(state)) {
-    // The effect's thread may still be running on the add-on's code and
-    // globals, so nothing may be torn down by a normal exit.
-    Say("the saver asked the application to quit before its run ended");
-    std::fflush(nullptr);
-    _exit(1);
-  }
-  runner.join();
-  meter.join();
-  if (state.outcome.load() != DriveOutcome::kFinished) return 1;  // the driver said why
+  RunCompanions companions;
+  companions.beside = [&](const DriveState& state) {
+    measured = Measure(options, progress, state, rates);
+  };
+  if (!host.Run(std::move(saver), companions)) return 1;  // the driver said why
   if (!measured) {
     Say("the effect ended before its timed runs were done");
     return 1;

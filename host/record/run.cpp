@@ -1,6 +1,5 @@
 #include "record/run.h"
 
-#include <Application.h>
 #include <Message.h>
 #include <OS.h>
 #include <signal.h>
@@ -14,25 +13,19 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
-#include <thread>
 
-#include "common/addon.h"
 #include "common/escape_key.h"
-#include "common/host_window.h"
-#include "common/mask_images.h"
+#include "common/hosted_run.h"
+#include "common/report.h"
+#include "common/user_settings.h"
 #include "record/encoder.h"
 #include "record/frame_writer.h"
 #include "record/output.h"
 #include "record/progress.h"
-#include "common/user_settings.h"
-#include "common/report.h"
-#include "common/saver_driver.h"
 
 namespace quorvane {
 
 namespace {
-
-constexpr const char* kSignature = "application/x-vnd.Quorvane-host";
 
 // A full disk or a reader that went away must come back as a failed write
 // that can be told, not as a signal that ends the process mid-file.
@@ -67,57 +60,32 @@ void WatchForAnEarlyExit() {
   (void)registered;
 }
 
-// The saver from the add-on, made from the recording's settings and ready to
-// start; null with the exit status in *status when there is none.
-std::unique_ptr<BScreenSaver> MakeSaver(const RecordOptions& options,
-                                        std::unique_ptr<SaverAddon>* addon, int* status) {
-  *addon = LoadInstalledAddon();
-  if (!*addon) {
-    *status = 2;
-    return nullptr;
-  }
-  BMessage settings =
-      OverriddenSettings(LoadUserSettings("; recording with the default settings").message,
-                         options.palpower, options.particles);
-  *status = 1;
-  return (*addon)->MakeSaver(&settings);
-}
-
 // Runs the saver as the host would until its effect has ended, with every
 // frame it shows going to the writer. Answers how many frames were handed
 // over, or -1 when the saver did not run to its end.
-int64 RunRecorded(std::unique_ptr<BScreenSaver>& saver, const RecordOptions& options,
-                  FrameWriter& writer, OutputFile& out) {
-  // Read before the switch, so that the default start is the real clock's.
-  const bigtime_t start = options.clockStart ? *options.clockStart : system_time();
-  standin::UseSimulatedClock(start);
-  standin::offscreen::StartRecording(
-      FramePeriod(options.fps),
-      [&writer](const standin::offscreen::RecordedFrame& frame) { writer.Take(frame); });
-  // Escape lands during the last frame's display wait: exactly N frames.
-  PressEscapeAtRetrace(options.frames - 1);
-
-  gUnderway.store(true);
-  DriveState state;
-  auto* window = new HostWindow(BRect(100, 100, 739, 579), state.windowGone);
-  window->Show();
-  std::thread runner([&] { DriveSaver(saver, window, state); });
-  be_app->Run();
-
-  if (state.outcome.load() == DriveOutcome::kRunning) {
-    // The effect's thread may still be running on the add-on's code and
-    // globals, so nothing may be torn down by a normal exit.
-    Say("the saver asked the application to quit before its run ended");
+int64 RunRecorded(HostedRun& host, std::unique_ptr<BScreenSaver> saver,
+                  const RecordOptions& options, FrameWriter& writer, OutputFile& out) {
+  RunCompanions companions;
+  companions.starting = [&] {
+    // Read before the switch, so that the default start is the real clock's.
+    const bigtime_t start = options.clockStart ? *options.clockStart : system_time();
+    standin::UseSimulatedClock(start);
+    standin::offscreen::StartRecording(
+        FramePeriod(options.fps),
+        [&writer](const standin::offscreen::RecordedFrame& frame) { writer.Take(frame); });
+    // Escape lands during the last frame's display wait: exactly N frames.
+    PressEscapeAtRetrace(options.frames - 1);
+    gUnderway.store(true);
+  };
+  companions.quitEarly = [&] {
     gUnderway.store(false);
     out.Discard();
-    std::fflush(nullptr);
-    _exit(1);
-  }
-  runner.join();
+  };
+  const bool finished = host.Run(std::move(saver), companions);
   gUnderway.store(false);
   const int64 handed = standin::offscreen::StopRecording();
   standin::UseRealClock();
-  return state.outcome.load() == DriveOutcome::kFinished ? handed : -1;
+  return finished ? handed : -1;
 }
 
 }  // namespace
@@ -136,16 +104,17 @@ int RecordEffect(const RecordOptions& options) {
   std::unique_ptr<FrameEncoder> encoder = MakeEncoder(options, *out);
 
   standin::UseBackend(standin::BackendKind::kOffscreen);
-  BApplication application(kSignature);
-  std::unique_ptr<SaverAddon> addon;
-  int status = 0;
-  std::unique_ptr<BScreenSaver> saver = MakeSaver(options, &addon, &status);
-  if (!saver) return status;
-  ProvideShippedMaskImages();
+  HostedRun host;
+  if (!host.LoadAddon()) return 2;
+  BMessage settings =
+      OverriddenSettings(LoadUserSettings("; recording with the default settings").message,
+                         options.palpower, options.particles);
+  std::unique_ptr<BScreenSaver> saver = host.MakeSaver(&settings);
+  if (!saver) return 1;
 
   ProgressLine progress(options.frames, WantProgress(options.quiet));
   FrameWriter writer(*encoder, progress, options.frames, PressEscapeOffscreen);
-  const int64 handed = RunRecorded(saver, options, writer, *out);
+  const int64 handed = RunRecorded(host, std::move(saver), options, writer, *out);
   if (handed < 0) return 1;  // the driver has said why
   if (writer.Failed()) {
     Say(writer.Error());

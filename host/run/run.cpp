@@ -1,28 +1,20 @@
 #include "run/run.h"
 
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdlib>
-#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 
-#include <Application.h>
 #include <Message.h>
 #include <standin/Backend.h>
 
-#include "common/addon.h"
 #include "common/display_closer.h"
 #include "common/escape_key.h"
 #include "common/escape_timer.h"
-#include "common/host_window.h"
-#include "common/mask_images.h"
+#include "common/hosted_run.h"
 #include "common/numbers.h"
 #include "common/report.h"
-#include "common/saver_driver.h"
 #include "common/settings_file.h"
 #include "common/signal_escape.h"
 #include "common/user_settings.h"
@@ -31,16 +23,7 @@ namespace quorvane {
 
 namespace {
 
-constexpr const char* kSignature = "application/x-vnd.Quorvane-host";
 constexpr std::chrono::seconds kTimedRunLength{5};
-
-// The saver's effect thread may still be running on the add-on's code and
-// globals, so neither may be torn down by a normal exit.
-[[noreturn]] void EndProcessNow(int status) {
-  std::fflush(stdout);
-  std::fflush(stderr);
-  _exit(status);
-}
 
 // A run with a fresh settings file leaves the saver's defaults there for
 // the user to edit.
@@ -114,7 +97,10 @@ DisplayChoice ChooseDisplay(const Options& options) {
   return choice;
 }
 
-std::optional<EscapeTimer> PlanTheEnd(const Options& options, const DisplayChoice& display) {
+// Sets going what ends a run that the user does not end: Escape after the
+// frames asked for, or after a few seconds on the offscreen display.
+void PlanTheEnd(const Options& options, const DisplayChoice& display,
+                std::optional<EscapeTimer>* timer) {
   std::string where;
   if (!display.whyNot.empty()) {
     where = "no desktop display to show the saver on (" + display.whyNot + "); ";
@@ -124,12 +110,12 @@ std::optional<EscapeTimer> PlanTheEnd(const Options& options, const DisplayChoic
     // are rendered.
     PressEscapeAtRetrace(*options.frames - 1);
     if (!where.empty()) Say(where + "running on the offscreen display");
-    return std::nullopt;
+    return;
   }
   // On the desktop the run lasts until the user presses Escape.
-  if (display.desktop) return std::nullopt;
+  if (display.desktop) return;
   Say(where + "running on the offscreen display for 5 seconds");
-  return std::optional<EscapeTimer>(std::in_place, kTimedRunLength);
+  timer->emplace(kTimedRunLength);
 }
 
 }  // namespace
@@ -144,14 +130,11 @@ int RunSaver(const Options& options) {
     return 2;
   }
   const SignalEscape signals;
-  BApplication application(kSignature);
+  HostedRun host;
 
   UserSettings settings = LoadUserSettings("; using the default settings");
-
-  std::unique_ptr<SaverAddon> addon = LoadInstalledAddon();
-  if (!addon) return 2;
-
-  std::unique_ptr<BScreenSaver> saver = addon->MakeSaver(&settings.message);
+  if (!host.LoadAddon()) return 2;
+  std::unique_ptr<BScreenSaver> saver = host.MakeSaver(&settings.message);
   if (!saver) return 1;
   // A fresh settings file gets the stored settings (the defaults), never
   // this run's overrides; the saver is then made again with them.
@@ -160,26 +143,16 @@ int RunSaver(const Options& options) {
     saver.reset();
     BMessage overridden =
         OverriddenSettings(settings.message, options.palpower, options.particles);
-    saver = addon->MakeSaver(&overridden);
+    saver = host.MakeSaver(&overridden);
     if (!saver) return 1;
   }
-  ProvideShippedMaskImages();
 
-  std::optional<EscapeTimer> timer = PlanTheEnd(options, display);
-  DriveState state;
-  auto* window = new HostWindow(BRect(100, 100, 739, 579), state.windowGone);
-  window->Show();
-  std::thread runner([&] { DriveSaver(saver, window, state); });
-
-  application.Run();
-
-  if (state.outcome.load() == DriveOutcome::kRunning) {
-    Say("the saver asked the application to quit before its run ended");
-    EndProcessNow(1);
-  }
-  runner.join();
+  std::optional<EscapeTimer> timer;
+  RunCompanions companions;
+  companions.starting = [&] { PlanTheEnd(options, display, &timer); };
+  const bool finished = host.Run(std::move(saver), companions);
   timer.reset();
-  return state.outcome.load() == DriveOutcome::kFinished ? 0 : 1;
+  return finished ? 0 : 1;
 }
 
 }  // namespace quorvane

@@ -1,0 +1,51 @@
+#include "common/hosted_run.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <thread>
+
+#include <Rect.h>
+
+#include "common/host_window.h"
+#include "common/mask_images.h"
+#include "common/report.h"
+
+namespace quorvane {
+
+HostedRun::HostedRun() : application_(kHostSignature) {}
+
+bool HostedRun::LoadAddon() {
+  addon_ = LoadInstalledAddon();
+  return addon_ != nullptr;
+}
+
+std::unique_ptr<BScreenSaver> HostedRun::MakeSaver(BMessage* settings) const {
+  return addon_->MakeSaver(settings);
+}
+
+bool HostedRun::Run(std::unique_ptr<BScreenSaver> saver, const RunCompanions& companions) {
+  ProvideShippedMaskImages();
+  if (companions.starting) companions.starting();
+
+  DriveState state;
+  // The size of the saver's display, 640 x 480.
+  auto* window = new HostWindow(BRect(100, 100, 739, 579), state.windowGone);
+  window->Show();
+  std::thread runner([&] { DriveSaver(saver, window, state); });
+  std::thread beside;
+  if (companions.beside) beside = std::thread([&] { companions.beside(state); });
+  application_.Run();
+
+  if (state.outcome.load() == DriveOutcome::kRunning) {
+    Say("the saver asked the application to quit before its run ended");
+    if (companions.quitEarly) companions.quitEarly();
+    std::fflush(nullptr);
+    _exit(1);
+  }
+  runner.join();
+  if (beside.joinable()) beside.join();
+  return state.outcome.load() == DriveOutcome::kFinished;
+}
+
+}  // namespace quorvane
