@@ -1,6 +1,6 @@
 // The Escape key, with which a person ends a run and with which the host
 // ends one for them: on a signal, at the end of a timed or counted run, when
-// a recording or a benchmark is done.
+// the window is closed, when a recording or a benchmark is done.
 #ifndef QUORVANE_HOST_COMMON_ESCAPE_KEY_H
 #define QUORVANE_HOST_COMMON_ESCAPE_KEY_H
 

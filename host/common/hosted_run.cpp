@@ -6,12 +6,31 @@
 #include <thread>
 
 #include <Rect.h>
+#include <standin/Backend.h>
 
+#include "common/escape_key.h"
 #include "common/host_window.h"
 #include "common/mask_images.h"
 #include "common/report.h"
 
 namespace quorvane {
+
+namespace {
+
+// While a run goes on, a saver's display that ends without a key ends the
+// run the way the saver knows: closing the window is a mouse user's Escape,
+// and with the other program's window gone there is nothing left to show.
+class EscapeWhenTheDisplayEnds {
+ public:
+  EscapeWhenTheDisplayEnds() {
+    standin::OnDisplayEnded([](standin::DisplayEnd) { PressEscapeAtRetrace(0); });
+  }
+  ~EscapeWhenTheDisplayEnds() { standin::OnDisplayEnded(nullptr); }
+  EscapeWhenTheDisplayEnds(const EscapeWhenTheDisplayEnds&) = delete;
+  EscapeWhenTheDisplayEnds& operator=(const EscapeWhenTheDisplayEnds&) = delete;
+};
+
+}  // namespace
 
 HostedRun::HostedRun() : application_(kHostSignature) {}
 
@@ -25,6 +44,7 @@ std::unique_ptr<BScreenSaver> HostedRun::MakeSaver(BMessage* settings) const {
 }
 
 bool HostedRun::Run(std::unique_ptr<BScreenSaver> saver, const RunCompanions& companions) {
+  const EscapeWhenTheDisplayEnds endings;
   ProvideShippedMaskImages();
   if (companions.starting) companions.starting();
 

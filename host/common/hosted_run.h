@@ -48,7 +48,9 @@ class HostedRun {
   // saying why there is none (the commands' status 1).
   std::unique_ptr<BScreenSaver> MakeSaver(BMessage* settings) const;
 
-  // Runs the saver until its effect has ended, as the host does. True when the effect ran to its end, false when the saver
+  // Runs the saver until its effect has ended, as the host does; closing
+  // the desktop window, or losing the other program's window, is Escape
+  // meanwhile. True when the effect ran to its end, false when the saver
   // could not start (the driver has said why). If the saver asks the
   // application to quit while it runs, the process ends here with status 1:
   // the effect's thread may still be running on the add-on's code and

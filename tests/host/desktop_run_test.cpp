@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/close_window.h"
 #include "support/desktop_session.h"
 #include "support/program_fixture.h"
 #include "support/run_program.h"
@@ -134,6 +135,25 @@ TEST_F(DesktopRunTest, HidingTheWindowAndShowingItAgainGivesTheSaverItsScreenBac
   PressEscapeAndWait(&status);
   EXPECT_EQ(status, 0) << Err();
   EXPECT_GT(FramesPerSecond(Out()), 0) << Out();
+}
+
+TEST_F(DesktopRunTest, ClosingTheWindowEndsTheRunAsEscapeDoes) {
+  if (!desktop_test::kCanAskToClose) GTEST_SKIP() << "closing a window takes libx11-dev";
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{}, std::vector<std::string>{"--window"}}) {
+    SCOPED_TRACE(testing::PrintToString(args));
+    ASSERT_NO_FATAL_FAILURE(Start(args));
+    ASSERT_NO_FATAL_FAILURE(WaitForTheWindow());
+    Screenshot shot;
+    ASSERT_TRUE(WaitForTheEffect(&shot)) << Err();
+
+    ASSERT_TRUE(desktop_test::AskToClose(xvfb_.Display(), window_));
+    const auto asked = Clock::now();
+    EXPECT_EQ(program_->Wait(seconds(20)), 0) << Err();
+    EXPECT_LT(Clock::now() - asked, seconds(1) * QUORVANE_TEST_TIME_SCALE);
+    // The effect's own ending: its frame rate line, as after Escape.
+    EXPECT_NE(Out().find("FPS: "), std::string::npos) << Out();
+  }
 }
 
 TEST_F(DesktopRunTest, TheBeepSoundsOnTheAudioDeviceAndIsSilentWithoutOne) {

@@ -16,9 +16,11 @@
 #include <cstring>
 #include <future>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "support/close_window.h"
 #include "support/desktop_session.h"
 #include "test_util.h"
 
@@ -239,6 +241,40 @@ TEST_F(SdlDisplayTest, KeysFromTheKeyboardArriveAsThePlatformsKeyMessages) {
     EXPECT_EQ(messages[i].byte, expected[i].byte);
     EXPECT_EQ(messages[i].thread, screen_->Thread());
   }
+}
+
+TEST_F(SdlDisplayTest, ClosingTheWindowIsToldToTheHostsHandlerAndTypesNoKeyOfItsOwn) {
+  if (!desktop_test::kCanAskToClose) GTEST_SKIP() << "closing a window takes libx11-dev";
+  ASSERT_NO_FATAL_FAILURE(ShowPattern());
+  using Ends = std::vector<standin::DisplayEnd>;
+  // Set before the close, the handler hears it on the display's thread; set
+  // after, it hears the end that was kept for it at once.
+  for (const bool handlerFirst : {true, false}) {
+    SCOPED_TRACE(handlerFirst ? "handler set first" : "handler set after the close");
+    Mailbox<Ends> ends;
+    struct Listening {
+      explicit Listening(Mailbox<Ends>* into) {
+        standin::OnDisplayEnded([into](standin::DisplayEnd end) {
+          into->Change([end](Ends& all) { all.push_back(end); });
+        });
+      }
+      ~Listening() { standin::OnDisplayEnded(nullptr); }
+    };
+    std::optional<Listening> listening;
+    if (handlerFirst) listening.emplace(&ends);
+    ASSERT_TRUE(desktop_test::AskToClose(xvfb_.Display(), window_));
+    if (handlerFirst) {
+      ASSERT_TRUE(ends.WaitFor([](const Ends& all) { return !all.empty(); }));
+    } else {
+      // The display pumps its events before each retrace.
+      WaitForScanOuts();
+      listening.emplace(&ends);
+    }
+    EXPECT_EQ(ends.Get(), Ends{standin::DisplayEnd::kWindowClosed});
+  }
+  WaitForScanOuts();
+  EXPECT_TRUE(Messages(heard_.Get()).empty());
+  EXPECT_EQ(Connections(heard_.Get(), false), 0u) << "the close took the display away";
 }
 
 TEST_F(SdlDisplayTest, AnAlertIsAModalBoxThatItsKeysAnswer) {

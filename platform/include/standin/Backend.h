@@ -5,6 +5,7 @@
 
 #include <SupportDefs.h>
 
+#include <functional>
 #include <string>
 
 namespace standin {
@@ -20,7 +21,7 @@ struct DesktopOptions {
   // Draw into a window that another program owns, by its X11 id (0 for
   // none), or into the X11 root window: how XScreenSaver shows a hack.
   // `windowed` is then not used; the window is never mapped, raised or
-  // hidden by the display, and its going away ends the run as Escape does.
+  // hidden by the display, and its going away is told to OnDisplayEnded.
   uint32 foreignWindow = 0;
   bool rootWindow = false;
   // The frame rate and the process's processor load, drawn over the shown
@@ -42,6 +43,19 @@ BackendKind CurrentBackendKind();
 // is playing has finished; the offscreen display serves from then on. For
 // the end of a run, after every window has gone.
 void CloseBackend();
+
+// How the desktop display came to an end without a key being pressed: the
+// user closed its window, or the other program's window it drew into has
+// gone. What that means for the run is the host's to say.
+enum class DisplayEnd { kWindowClosed, kForeignWindowGone };
+
+// The host's handler for those ends, told on the desktop display's thread;
+// an empty one for none. It replaces the one before, and once this returns
+// the old one is not running and is never told again; so the handler must
+// not call this itself. An end that came while no handler was set is told
+// to the next one at once, on the caller's thread, unless the display has
+// been closed in between.
+void OnDisplayEnded(std::function<void(DisplayEnd)> handler);
 
 // Plans one key-down (B_KEY_DOWN with "key" and "byte") on the current
 // backend: it is handled by the window screen that holds the display once

@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "backend/display_end.h"
+
 namespace standin {
 
 namespace {
@@ -44,6 +46,7 @@ Backend& CurrentBackend() {
 void CloseBackend() {
   gKind = BackendKind::kOffscreen;
   StopSdlBackend();
+  ForgetDisplayEnd();
 }
 
 void PressKeyAtRetrace(int64 retraces, int32 key, int8 byte) {

@@ -1,19 +1,14 @@
 // What the window system tells the desktop display: keys, the window taken
-// away and given back, and the request to close it.
+// away and given back, and the ends that are the host's to answer (the
+// window closed, the other program's window gone).
 #include <AppDefs.h>
-#include <InterfaceDefs.h>
 
+#include "backend/display_end.h"
 #include "backend/key_message.h"
 #include "sdl/key_map.h"
 #include "sdl/display.h"
 
 namespace standin::sdl {
-
-namespace {
-
-constexpr int32 kEscapeKey = 0x01;
-
-}  // namespace
 
 void SdlDisplay::PumpEvents() {
   SDL_Event event;
@@ -28,15 +23,14 @@ void SdlDisplay::PumpEvents() {
         HandleWindowEvent(event.window);
         break;
       case SDL_QUIT:
-        // A saver ends on Escape; closing its window is a mouse user's Escape.
-        fPlan.Plan(0, kEscapeKey, B_ESCAPE);
+        // What closing means for the run is the host's to say, not ours.
+        TellDisplayEnded(DisplayEnd::kWindowClosed);
         break;
       default:
         break;
     }
   }
-  // The other program's window has gone, and the run with it.
-  if (fVideo->TakeLoss()) fPlan.Plan(0, kEscapeKey, B_ESCAPE);
+  if (fVideo->TakeLoss()) TellDisplayEnded(DisplayEnd::kForeignWindowGone);
 }
 
 void SdlDisplay::HandleKey(const SDL_KeyboardEvent& event) {
