@@ -38,20 +38,11 @@ int RunConfigWindow() {
   if (loaded.path.empty()) return 1;
   SettingsStore store{loaded.path, loaded.message};
 
-  std::string error;
-  const std::string addonPath = DefaultAddonPath(&error);
-  std::unique_ptr<SaverAddon> addon;
-  if (!addonPath.empty()) addon = SaverAddon::Load(addonPath, &error);
-  if (!addon) {
-    Say(error);
-    return 2;
-  }
+  const std::unique_ptr<SaverAddon> addon = LoadInstalledAddon();
+  if (!addon) return 2;
   BMessage settings(store.stored);
-  std::unique_ptr<BScreenSaver> saver = addon->Instantiate(&settings);
-  if (!saver || saver->InitCheck() != B_OK) {
-    Say("the saver add-on " + addonPath + " made no working saver");
-    return 1;
-  }
+  std::unique_ptr<BScreenSaver> saver = addon->MakeSaver(&settings);
+  if (!saver) return 1;
 
   std::atomic<bool> gone{false};
   std::atomic<int> status{0};

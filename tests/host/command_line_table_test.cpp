@@ -127,34 +127,35 @@ TEST_F(CommandLineTable, ConfigRefusesTheSameMistakesInTheSameWords) {
 TEST_F(CommandLineTable, TheSettingsTakeTheSameValuesAsOverridesAndInConfig) {
   // The contrast moves in the panel's hundredths wherever it is given.
   struct Setting {
-    CommandShape command;
+    std::string command;
     Words args;
     std::string said;
   };
   const std::string gif = config_ / "clip.gif";
   const Setting cases[] = {
-      {{""}, {"--palpower", "2.555"}, "invalid value '2.555' for --palpower: give the contrast from 1.00 to 5.00, at most two decimals"},
-      {{"record"}, {"--out", gif, "--frames", "1", "--palpower", "2.555"}, "invalid value '2.555' for --palpower: give the contrast from 1.00 to 5.00, at most two decimals"},
-      {{"config"}, {"--set", "palpower=2.555"}, "invalid value '2.555' for palpower: give the contrast from 1.00 to 5.00, at most two decimals"},
-      {{""}, {"--particles", "1001"}, "invalid value '1001' for --particles: give the number of static particles from 0 to 1000, a whole number"},
-      {{"record"}, {"--out", gif, "--frames", "1", "--particles", "2.5"}, "invalid value '2.5' for --particles: give the number of static particles from 0 to 1000, a whole number"},
-      {{"bench"}, {"--particles", "1001"}, "invalid value '1001' for --particles: give the number of static particles from 0 to 1000, a whole number"},
-      {{"config"}, {"--set", "num_p=1001"}, "invalid value '1001' for num_p: give the number of static particles from 0 to 1000, a whole number"},
+      {"", {"--palpower", "2.555"}, "invalid value '2.555' for --palpower: give the contrast from 1.00 to 5.00, at most two decimals"},
+      {"record", {"--out", gif, "--frames", "1", "--palpower", "2.555"}, "invalid value '2.555' for --palpower: give the contrast from 1.00 to 5.00, at most two decimals"},
+      {"config", {"--set", "palpower=2.555"}, "invalid value '2.555' for palpower: give the contrast from 1.00 to 5.00, at most two decimals"},
+      {"", {"--particles", "1001"}, "invalid value '1001' for --particles: give the number of static particles from 0 to 1000, a whole number"},
+      {"record", {"--out", gif, "--frames", "1", "--particles", "2.5"}, "invalid value '2.5' for --particles: give the number of static particles from 0 to 1000, a whole number"},
+      {"bench", {"--particles", "1001"}, "invalid value '1001' for --particles: give the number of static particles from 0 to 1000, a whole number"},
+      {"config", {"--set", "num_p=1001"}, "invalid value '1001' for num_p: give the number of static particles from 0 to 1000, a whole number"},
   };
   for (const Setting& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));
-    const ProgramResult result = Run(c.command, c.args);
+    const CommandShape command{c.command, {}, "", "", ""};
+    const ProgramResult result = Run(command, c.args);
     EXPECT_EQ(result.status, 2);
-    EXPECT_EQ(result.err, "quorvane: " + c.said + Hint(c.command) + "\n");
+    EXPECT_EQ(result.err, "quorvane: " + c.said + Hint(command) + "\n");
   }
 }
 
 TEST_F(CommandLineTable, HelpAndVersionAnswerInEveryCommand) {
   // Each with a value it would refuse: help goes before any value is read.
   const std::vector<CommandShape> commands = {
-      {"", {}, "--frames", "0"},       {"run", {}, "--frames", "0"},
-      {"record", {}, "--fps", "0"},    {"bench", {}, "--seconds", "0"},
-      {"config", {}, "--set", "num_p=5000"}};
+      {"", {}, "--frames", "0", ""},    {"run", {}, "--frames", "0", ""},
+      {"record", {}, "--fps", "0", ""}, {"bench", {}, "--seconds", "0", ""},
+      {"config", {}, "--set", "num_p=5000", ""}};
   for (const CommandShape& command : commands) {
     SCOPED_TRACE("'" + command.name + "'");
     for (const Words& words :
