@@ -4,9 +4,13 @@
 
 #ifdef QUORVANE_WITH_SDL
 
+#include <SDL.h>
+
+#include <algorithm>
 #include <random>
 #include <vector>
 
+#include "sdl/scaled_scan_out.h"
 #include "sdl/scan_out.h"
 
 namespace {
@@ -87,6 +91,84 @@ TEST(SdlScanOutTest, AShownFrameGoesThroughItsOwnColourTable) {
   standin::sdl::ScanOut(frame, pixels.data(), 640 * 4);
   const PixelTable table = MakePixelTable(frame.colors);
   for (size_t i = 0; i < pixels.size(); ++i) ASSERT_EQ(pixels[i], table[memory[i]]) << i;
+}
+
+standin::ShownFrame NoisyFrame(std::mt19937& random, std::vector<uint8>* memory,
+                               int32 bitsPerPixel = 8) {
+  standin::ShownFrame frame;
+  frame.mode.width = 640;
+  frame.mode.height = 480;
+  frame.mode.bitsPerPixel = bitsPerPixel;
+  memory->resize(frame.mode.Bytes());
+  for (uint8& byte : *memory) byte = uint8(random());
+  frame.memory = memory->data();
+  frame.bytes = memory->size();
+  frame.colors = RandomColors(random);
+  return frame;
+}
+
+// The picture as the scan-out and SDL's stretch of it made it: the frame
+// into a 640 x 480 picture, that blitted scaled onto the window's surface.
+std::vector<uint32> StretchedBySdl(const standin::ShownFrame& frame, int32 width, int32 height) {
+  SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, frame.mode.width, frame.mode.height,
+                                                        32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* window = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32,
+                                                       SDL_PIXELFORMAT_ARGB8888);
+  std::vector<uint32> pixels;
+  if (picture == nullptr || window == nullptr) return pixels;
+  SDL_SetSurfaceBlendMode(picture, SDL_BLENDMODE_NONE);
+  standin::sdl::ScanOut(frame, static_cast<uint32*>(picture->pixels), picture->pitch);
+  SDL_Rect to{0, 0, width, height};
+  SDL_BlitScaled(picture, nullptr, window, &to);
+  for (int32 y = 0; y < height; ++y) {
+    const auto* row = reinterpret_cast<const uint32*>(static_cast<const uint8*>(window->pixels) +
+                                                      static_cast<size_t>(y) * window->pitch);
+    pixels.insert(pixels.end(), row, row + width);
+  }
+  SDL_FreeSurface(picture);
+  SDL_FreeSurface(window);
+  return pixels;
+}
+
+TEST(SdlScaledScanOutTest, ThePictureIsTheOneSdlsStretchOfTheScanOutShows) {
+  std::mt19937 random(11);
+  // The screens people run it on (2.25 and 4.5 times), a window a pixel off
+  // a whole scale, odd sizes, and pictures smaller than the display.
+  const struct {
+    int32 width, height;
+  } sizes[] = {{1440, 1080}, {2880, 2160}, {1280, 960}, {1281, 961}, {1919, 1079},
+               {701, 523},   {640, 481},   {5120, 3840}, {6000, 4500}, {320, 240}, {97, 61}};
+  for (const int32 bits : {8, 16, 32}) {
+    std::vector<uint8> memory;
+    const standin::ShownFrame frame = NoisyFrame(random, &memory, bits);
+    standin::sdl::ScaledScanOut scaler;
+    for (const auto& size : sizes) {
+      SCOPED_TRACE(testing::Message() << size.width << " x " << size.height << ", " << bits
+                                      << " bits");
+      const std::vector<uint32> want = StretchedBySdl(frame, size.width, size.height);
+      ASSERT_EQ(want.size(), static_cast<size_t>(size.width) * size.height);
+      // An odd pitch and a corner off the vector alignment, as a picture
+      // between bars has; the padding is left alone.
+      const int32 pitchPixels = size.width + 3;
+      std::vector<uint32> window(static_cast<size_t>(pitchPixels) * size.height + 1, kUntouched);
+      scaler.Run(frame, window.data() + 1, pitchPixels * 4, size.width, size.height);
+      for (int32 y = 0; y < size.height; ++y) {
+        const uint32* got = window.data() + 1 + static_cast<size_t>(y) * pitchPixels;
+        const uint32* expected = want.data() + static_cast<size_t>(y) * size.width;
+        const auto [at, _] = std::mismatch(got, got + size.width, expected);
+        ASSERT_EQ(at, got + size.width) << "first difference at " << (at - got) << ", " << y;
+        for (int32 x = size.width; x < pitchPixels; ++x) ASSERT_EQ(got[x], kUntouched);
+      }
+      EXPECT_EQ(window[0], kUntouched);
+    }
+  }
+}
+
+TEST(SdlScaledScanOutTest, EachSourcePixelCoversTwoOrThreeColumnsOnAFullHdScreen) {
+  const std::vector<int32> sources = standin::sdl::NearestSources(640, 1440);
+  std::vector<int32> covered(640, 0);
+  for (const int32 source : sources) ++covered[static_cast<size_t>(source)];
+  for (const int32 columns : covered) EXPECT_TRUE(columns == 2 || columns == 3) << columns;
 }
 
 }  // namespace

@@ -47,6 +47,11 @@ void SdlDisplay::HandleKey(const SDL_KeyboardEvent& event) {
 void SdlDisplay::HandleWindowEvent(const SDL_WindowEvent& event) {
   if (event.windowID != fVideo->WindowId()) return;
   switch (event.event) {
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      // What the window showed is gone, bars and all: send it whole again.
+      fVideo->Invalidate();
+      break;
     case SDL_WINDOWEVENT_HIDDEN:
     case SDL_WINDOWEVENT_MINIMIZED:
       // Hidden by the user or the window system, not by us: the display is
@@ -56,6 +61,7 @@ void SdlDisplay::HandleWindowEvent(const SDL_WindowEvent& event) {
       break;
     case SDL_WINDOWEVENT_SHOWN:
     case SDL_WINDOWEVENT_RESTORED:
+      fVideo->Invalidate();
       fStack.GiveBack(false);  // nothing happens when nothing was away
       fPeriod = RefreshPeriod();
       break;

@@ -24,18 +24,6 @@ uint32 Argb(uint32 red, uint32 green, uint32 blue) {
   return kOpaque | (red << 16) | (green << 8) | blue;
 }
 
-// 5-6-5 bits, little-endian, widened so that full scale stays full scale.
-uint32 From565(const uint8* row, int32 x) {
-  const uint32 word = row[2 * x] | (uint32(row[2 * x + 1]) << 8);
-  const uint32 red = (word >> 11) & 0x1f, green = (word >> 5) & 0x3f, blue = word & 0x1f;
-  return Argb((red << 3) | (red >> 2), (green << 2) | (green >> 4), (blue << 3) | (blue >> 2));
-}
-
-// The card's byte order is blue, green, red, alpha.
-uint32 FromBgra(const uint8* row, int32 x) {
-  return Argb(row[4 * x + 2], row[4 * x + 1], row[4 * x]);
-}
-
 #if defined(__SSE2__)
 constexpr bool kVectorRows = std::endian::native == std::endian::little;
 constexpr int32 kBlock = 16;  // pixels per step: two words of indices
@@ -146,6 +134,18 @@ uint32* RowOf(uint32* pixels, int32 pitchBytes, int32 y) {
 
 }  // namespace
 
+// 5-6-5 bits, little-endian, widened so that full scale stays full scale.
+uint32 PixelFrom565(const uint8* row, int32 x) {
+  const uint32 word = row[2 * x] | (uint32(row[2 * x + 1]) << 8);
+  const uint32 red = (word >> 11) & 0x1f, green = (word >> 5) & 0x3f, blue = word & 0x1f;
+  return Argb((red << 3) | (red >> 2), (green << 2) | (green >> 4), (blue << 3) | (blue >> 2));
+}
+
+// The card's byte order is blue, green, red, alpha.
+uint32 PixelFromBgra(const uint8* row, int32 x) {
+  return Argb(row[4 * x + 2], row[4 * x + 1], row[4 * x]);
+}
+
 PixelTable MakePixelTable(const ColorTable& colors) {
   PixelTable table{};
   for (size_t i = 0; i < table.size(); ++i) {
@@ -206,9 +206,9 @@ void ScanOut(const ShownFrame& frame, uint32* pixels, int32 pitchBytes) {
     const uint8* row = frame.memory + static_cast<size_t>(y) * stride;
     uint32* out = RowOf(pixels, pitchBytes, y);
     if (mode.bitsPerPixel == 16) {
-      for (int32 x = 0; x < mode.width; ++x) out[x] = From565(row, x);
+      for (int32 x = 0; x < mode.width; ++x) out[x] = PixelFrom565(row, x);
     } else {
-      for (int32 x = 0; x < mode.width; ++x) out[x] = FromBgra(row, x);
+      for (int32 x = 0; x < mode.width; ++x) out[x] = PixelFromBgra(row, x);
     }
   }
 }

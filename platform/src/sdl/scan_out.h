@@ -17,6 +17,11 @@ using PixelTable = std::array<uint32, 256>;
 
 PixelTable MakePixelTable(const ColorTable& colors);
 
+// A pixel of the 16-bit (5-6-5, little-endian) and 32-bit (blue, green, red,
+// alpha) display modes, x pixels into its row.
+uint32 PixelFrom565(const uint8* row, int32 x);
+uint32 PixelFromBgra(const uint8* row, int32 x);
+
 // An 8-bit picture through the table: `height` rows of `width` indices,
 // `stride` bytes apart, into rows of pixels `pitchBytes` apart, in the
 // fastest form this processor has.

@@ -272,6 +272,12 @@ void VideoOutput::ScanOutToSurface(const ShownFrame& frame) {
   const SDL_Rect place = Fit(mode, surface->w, surface->h);
   if (place.w == mode.width && place.h == mode.height) {
     ScanOutInto(surface, place, frame);
+  } else if (!fShowFps) {
+    if (SDL_LockSurface(surface) != 0) return;
+    auto* corner = static_cast<uint8*>(surface->pixels) +
+                   static_cast<size_t>(place.y) * surface->pitch + static_cast<size_t>(place.x) * 4;
+    fScaler.Run(frame, reinterpret_cast<uint32*>(corner), surface->pitch, place.w, place.h);
+    SDL_UnlockSurface(surface);
   } else if (SDL_Surface* picture = FitPicture(mode, surface->format->format)) {
     ScanOutInto(picture, SDL_Rect{0, 0, mode.width, mode.height}, frame);
   } else {
@@ -280,27 +286,47 @@ void VideoOutput::ScanOutToSurface(const ShownFrame& frame) {
   fScanned = true;
 }
 
+bool VideoOutput::DrawBars(SDL_Surface* surface, const SDL_Rect& place) {
+  if (fSentWhole && surface->w == fSentWidth && surface->h == fSentHeight &&
+      SDL_RectEquals(&place, &fSentPlace)) {
+    return false;
+  }
+  FillBars(surface, place);
+  fSentPlace = place;
+  fSentWidth = surface->w;
+  fSentHeight = surface->h;
+  return true;
+}
+
 void VideoOutput::PresentToSurface(uint64 frames) {
   SDL_Surface* surface = SDL_GetWindowSurface(fWindow);
   if (surface == nullptr || surface->w <= 0 || surface->h <= 0) return;
   if (!fScanned) {
     SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-  } else {
-    const SDL_Rect place = Fit(fScannedMode, surface->w, surface->h);
-    FillBars(surface, place);
-    const bool scaled = place.w != fScannedMode.width || place.h != fScannedMode.height;
-    // Over the picture, in its coordinates, so that it scales with it.
-    if (fShowFps) {
-      SDL_Surface* picture = scaled ? fPicture : surface;
-      const SDL_Rect at = scaled ? SDL_Rect{0, 0, fPicture->w, fPicture->h} : place;
-      fOverlay.Draw(picture, at, frames, FpsOverlay::Clock::now());
-    }
+    // All black: bars around no picture at all, whatever comes next.
+    fSentWhole = false;
+    SDL_UpdateWindowSurface(fWindow);
+    return;
+  }
+  const SDL_Rect place = Fit(fScannedMode, surface->w, surface->h);
+  const bool whole = DrawBars(surface, place);
+  const bool scaled = place.w != fScannedMode.width || place.h != fScannedMode.height;
+  // Over the picture, in its coordinates, so that it scales with it.
+  if (fShowFps) {
+    SDL_Surface* picture = scaled ? fPicture : surface;
+    const SDL_Rect at = scaled ? SDL_Rect{0, 0, fPicture->w, fPicture->h} : place;
+    fOverlay.Draw(picture, at, frames, FpsOverlay::Clock::now());
     if (scaled) {
       SDL_Rect to = place;
       SDL_BlitScaled(fPicture, nullptr, surface, &to);
     }
   }
-  SDL_UpdateWindowSurface(fWindow);
+  // The bars do not change from frame to frame: the window system is sent
+  // them once, and the picture's rectangle every frame.
+  if (whole || SDL_UpdateWindowSurfaceRects(fWindow, &place, 1) != 0) {
+    SDL_UpdateWindowSurface(fWindow);
+  }
+  fSentWhole = true;
 }
 
 Uint32 VideoOutput::WindowId() const { return fWindow != nullptr ? SDL_GetWindowID(fWindow) : 0; }

@@ -13,6 +13,7 @@
 
 #include "backend/screen_stack.h"
 #include "sdl/fps_overlay.h"
+#include "sdl/scaled_scan_out.h"
 
 namespace standin::sdl {
 
@@ -44,6 +45,9 @@ class VideoOutput {
 
   // True once when the foreign window has gone; nothing is drawn after.
   bool TakeLoss();
+  // The window system has lost what the window showed, or its size has
+  // changed: the next present sends all of it again, bars included.
+  void Invalidate() { fSentWhole = false; }
 
   SDL_Window* Window() const { return fWindow; }
   Uint32 WindowId() const;
@@ -63,14 +67,26 @@ class VideoOutput {
   void PresentWithRenderer(uint64 frames);
   void PresentToSurface(uint64 frames);
   SDL_Surface* FitPicture(const DisplayMode& mode, Uint32 format);
+  // Black around the picture at `place`, when the window does not show it
+  // already; true when it was drawn, and the whole window is to be sent.
+  bool DrawBars(SDL_Surface* surface, const SDL_Rect& place);
 
   SDL_Window* fWindow = nullptr;
   SDL_Renderer* fRenderer = nullptr;
   SDL_Texture* fTexture = nullptr;
-  // With no renderer: the window's surface is drawn into straight, and a
-  // picture to be scaled is scanned out into fPicture first.
+  // With no renderer: the window's surface is drawn into straight, the
+  // picture scaled on the way in; with the overlay, a picture to be scaled
+  // is scanned out into fPicture first and stretched onto the window.
   bool fUseSurface = false;
+  ScaledScanOut fScaler;
   SDL_Surface* fPicture = nullptr;
+  // What the window system was last sent whole: black bars around a
+  // picture at fSentPlace, on a surface of fSentWidth x fSentHeight. Until
+  // that changes only the picture's rectangle is sent.
+  bool fSentWhole = false;
+  SDL_Rect fSentPlace{};
+  int fSentWidth = 0;
+  int fSentHeight = 0;
   int fTextureWidth = 0;
   int fTextureHeight = 0;
   bool fShown = false;

@@ -1,0 +1,49 @@
+// The scan-out of the emulated display scaled to a window's picture in one
+// pass: each source pixel's colour looked up once and written straight into
+// the columns it covers, each scaled row made once and copied into every
+// window row it covers. Nearest neighbour, picking the very source pixels
+// that SDL's scaled blit picks, so the picture is the one a scan-out
+// followed by a stretch would show.
+#ifndef QUORVANE_PLATFORM_SRC_SDL_SCALED_SCAN_OUT_H
+#define QUORVANE_PLATFORM_SRC_SDL_SCALED_SCAN_OUT_H
+
+#include <SupportDefs.h>
+
+#include <vector>
+
+#include "backend/screen_stack.h"
+
+namespace standin::sdl {
+
+// Which source pixel each of `to` places shows, as SDL's stretch picks
+// them: steps of from / to in 16.16 fixed point, starting half a step in.
+std::vector<int32> NearestSources(int32 from, int32 to);
+
+class ScaledScanOut {
+ public:
+  // pixels is the picture's top-left corner in the window's pixels, rows
+  // pitchBytes apart; the frame is scaled to width x height there.
+  void Run(const ShownFrame& frame, uint32* pixels, int32 pitchBytes, int32 width, int32 height);
+
+ private:
+  // The column and row maps for this frame's size and this picture's.
+  void Fit(int32 sourceWidth, int32 sourceHeight, int32 width, int32 height);
+  // One source row into fRow, scaled across; colourOf(x) is the colour of
+  // its pixel x.
+  template <typename ColourOf>
+  void ExpandRow(ColourOf colourOf);
+
+  int32 fSourceWidth = 0, fSourceHeight = 0, fWidth = 0, fHeight = 0;
+  // How many picture columns each source column covers (0 when the picture
+  // is smaller), and how many picture rows each source row covers.
+  std::vector<int32> fColumnRepeats;
+  std::vector<int32> fRowRepeats;
+  int32 fMostColumnRepeats = 0;
+  // One scaled row, small enough to stay in the cache while it is copied
+  // into each window row it covers; with room for a last wide store.
+  std::vector<uint32> fRow;
+};
+
+}  // namespace standin::sdl
+
+#endif  // QUORVANE_PLATFORM_SRC_SDL_SCALED_SCAN_OUT_H
