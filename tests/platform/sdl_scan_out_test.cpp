@@ -148,18 +148,26 @@ TEST(SdlScaledScanOutTest, ThePictureIsTheOneSdlsStretchOfTheScanOutShows) {
       const std::vector<uint32> want = StretchedBySdl(frame, size.width, size.height);
       ASSERT_EQ(want.size(), static_cast<size_t>(size.width) * size.height);
       // An odd pitch and a corner off the vector alignment, as a picture
-      // between bars has; the padding is left alone.
-      const int32 pitchPixels = size.width + 3;
-      std::vector<uint32> window(static_cast<size_t>(pitchPixels) * size.height + 1, kUntouched);
-      scaler.Run(frame, window.data() + 1, pitchPixels * 4, size.width, size.height);
-      for (int32 y = 0; y < size.height; ++y) {
-        const uint32* got = window.data() + 1 + static_cast<size_t>(y) * pitchPixels;
-        const uint32* expected = want.data() + static_cast<size_t>(y) * size.width;
-        const auto [at, _] = std::mismatch(got, got + size.width, expected);
-        ASSERT_EQ(at, got + size.width) << "first difference at " << (at - got) << ", " << y;
-        for (int32 x = size.width; x < pitchPixels; ++x) ASSERT_EQ(got[x], kUntouched);
+      // between bars may have, and rows on 32-byte boundaries, as a window
+      // system's shared memory has them; the padding is left alone.
+      for (const bool aligned : {false, true}) {
+        SCOPED_TRACE(aligned ? "aligned rows" : "rows off the alignment");
+        const int32 pitchPixels = aligned ? (size.width + 7) / 8 * 8 + 8 : size.width + 3;
+        std::vector<uint32> window(static_cast<size_t>(pitchPixels) * size.height + 8, kUntouched);
+        uint32* corner = window.data() + 1;
+        if (aligned) {
+          while (reinterpret_cast<uintptr_t>(corner) % 32 != 0) ++corner;
+        }
+        scaler.Run(frame, corner, pitchPixels * 4, size.width, size.height);
+        for (int32 y = 0; y < size.height; ++y) {
+          const uint32* got = corner + static_cast<size_t>(y) * pitchPixels;
+          const uint32* expected = want.data() + static_cast<size_t>(y) * size.width;
+          const auto [at, _] = std::mismatch(got, got + size.width, expected);
+          ASSERT_EQ(at, got + size.width) << "first difference at " << (at - got) << ", " << y;
+          for (int32 x = size.width; x < pitchPixels; ++x) ASSERT_EQ(got[x], kUntouched);
+        }
+        EXPECT_EQ(window[0], kUntouched);
       }
-      EXPECT_EQ(window[0], kUntouched);
     }
   }
 }

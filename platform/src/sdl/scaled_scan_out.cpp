@@ -10,6 +10,11 @@
 #include <emmintrin.h>
 #endif
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define QV_PERMUTE __attribute__((target("avx2")))
+#endif
+
 namespace standin::sdl {
 
 namespace {
@@ -50,6 +55,19 @@ void FinishStores() {
 #endif
 }
 
+bool PermuteSupported() {
+#if defined(QV_PERMUTE)
+  // Asked once: the processor does not change under a running process.
+  static const bool supported = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+  }();
+  return supported;
+#else
+  return false;
+#endif
+}
+
 std::vector<int32> Repeats(int32 from, int32 to) {
   std::vector<int32> repeats(static_cast<size_t>(from), 0);
   for (const int32 source : NearestSources(from, to)) ++repeats[static_cast<size_t>(source)];
@@ -83,6 +101,24 @@ void ScaledScanOut::Fit(int32 sourceWidth, int32 sourceHeight, int32 width, int3
   fRowRepeats = Repeats(sourceHeight, height);
   fMostColumnRepeats = *std::max_element(fColumnRepeats.begin(), fColumnRepeats.end());
   fRow.assign(static_cast<size_t>(width) + kSpan, 0);
+
+  const std::vector<int32> sources = NearestSources(sourceWidth, width);
+  const size_t blocks = (static_cast<size_t>(width) + kSpan - 1) / kSpan;
+  fBlockFirst.assign(blocks, 0);
+  fBlockOffsets.assign(blocks * kSpan, 0);
+  fPermutable = PermuteSupported();
+  for (size_t block = 0; block < blocks; ++block) {
+    const int32 first = sources[block * kSpan];
+    fBlockFirst[block] = first;
+    for (size_t k = 0; k < kSpan; ++k) {
+      // Past the row's end the last column is made again, into the slack.
+      const size_t column = std::min(block * kSpan + k, sources.size() - 1);
+      const int32 offset = sources[column] - first;
+      fBlockOffsets[block * kSpan + k] = offset;
+      if (offset >= kSpan) fPermutable = false;
+    }
+  }
+  fColours.assign(static_cast<size_t>(sourceWidth) + kSpan, 0);
 }
 
 template <typename ColourOf>
@@ -117,6 +153,37 @@ void ScaledScanOut::ExpandRow(ColourOf colourOf) {
   }
 }
 
+#if defined(QV_PERMUTE)
+QV_PERMUTE void ScaledScanOut::PermuteRow(const std::vector<uint32*>& rows) {
+  const uint32* const colours = fColours.data();
+  const int32* const first = fBlockFirst.data();
+  const int32* const offsets = fBlockOffsets.data();
+  const size_t blocks = fBlockFirst.size();
+  // Whole blocks go straight to every window row, past the cache; the
+  // part of a block past the picture's edge goes into fRow's slack.
+  const size_t whole = rows.empty() ? 0 : static_cast<size_t>(fWidth) / kSpan;
+  for (size_t block = 0; block < blocks; ++block) {
+    const __m256i eight =
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(colours + first[block]));
+    const __m256i from =
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(offsets + block * kSpan));
+    const __m256i placed = _mm256_permutevar8x32_epi32(eight, from);
+    if (block < whole) {
+      for (uint32* row : rows) {
+        _mm256_stream_si256(reinterpret_cast<__m256i*>(row + block * kSpan), placed);
+      }
+    } else {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(fRow.data() + block * kSpan), placed);
+    }
+  }
+  const int32 done = static_cast<int32>(whole) * kSpan;
+  for (uint32* row : rows) std::copy(fRow.data() + done, fRow.data() + fWidth, row + done);
+}
+#else
+// Never asked for: fPermutable stays false where AVX2 is not built.
+void ScaledScanOut::PermuteRow(const std::vector<uint32*>&) {}
+#endif
+
 void ScaledScanOut::Run(const ShownFrame& frame, uint32* pixels, int32 pitchBytes, int32 width,
                         int32 height) {
   const DisplayMode& mode = frame.mode;
@@ -126,19 +193,37 @@ void ScaledScanOut::Run(const ShownFrame& frame, uint32* pixels, int32 pitchByte
   // Made anew for every frame: 256 entries against the frame's pixels cost
   // nothing worth keeping a copy of the table for.
   const PixelTable table = mode.bitsPerPixel == 8 ? MakePixelTable(frame.colors) : PixelTable{};
+  // Window rows on 32-byte boundaries take the permuted blocks straight, as
+  // a window system's shared memory has them; others through fRow.
+  const bool straight = fPermutable && reinterpret_cast<uintptr_t>(pixels) % 32 == 0 &&
+                        pitchBytes % 32 == 0;
   int32 y = 0;
   for (int32 sourceY = 0; sourceY < mode.height; ++sourceY) {
     const int32 repeats = fRowRepeats[static_cast<size_t>(sourceY)];
     if (repeats == 0) continue;
+    fTargets.clear();
+    for (int32 k = 0; k < repeats; ++k) fTargets.push_back(RowOf(pixels, pitchBytes, y++));
     const uint8* row = frame.memory + static_cast<size_t>(sourceY) * stride;
-    if (mode.bitsPerPixel == 8) {
+    if (fPermutable) {
+      if (mode.bitsPerPixel == 8) {
+        // The display's own mode, looked up sixteen pixels a step.
+        LookUpRow(row, mode.width, table, fColours.data());
+      } else {
+        for (int32 x = 0; x < mode.width; ++x) {
+          fColours[static_cast<size_t>(x)] =
+              mode.bitsPerPixel == 16 ? PixelFrom565(row, x) : PixelFromBgra(row, x);
+        }
+      }
+      PermuteRow(straight ? fTargets : std::vector<uint32*>());
+      if (straight) continue;
+    } else if (mode.bitsPerPixel == 8) {
       ExpandRow([&](int32 x) { return table[row[x]]; });
     } else if (mode.bitsPerPixel == 16) {
       ExpandRow([&](int32 x) { return PixelFrom565(row, x); });
     } else {
       ExpandRow([&](int32 x) { return PixelFromBgra(row, x); });
     }
-    for (int32 k = 0; k < repeats; ++k) CopyRow(fRow.data(), RowOf(pixels, pitchBytes, y++), width);
+    for (uint32* target : fTargets) CopyRow(fRow.data(), target, width);
   }
   FinishStores();
 }

@@ -32,6 +32,12 @@ class ScaledScanOut {
   // its pixel x.
   template <typename ColourOf>
   void ExpandRow(ColourOf colourOf);
+  // The same from the row's colours in fColours, each looked up once, where
+  // each eight picture columns show at most eight source pixels in a row (a
+  // picture at least as large as the display): eight columns a step moved
+  // into place in one instruction, on processors with AVX2. Into each of
+  // `rows` straight when there are any, else into fRow.
+  void PermuteRow(const std::vector<uint32*>& rows);
 
   int32 fSourceWidth = 0, fSourceHeight = 0, fWidth = 0, fHeight = 0;
   // How many picture columns each source column covers (0 when the picture
@@ -39,6 +45,14 @@ class ScaledScanOut {
   std::vector<int32> fColumnRepeats;
   std::vector<int32> fRowRepeats;
   int32 fMostColumnRepeats = 0;
+  // For PermuteRow: the first source pixel of each eight columns, and where
+  // each of the eight comes from, counted from it.
+  bool fPermutable = false;
+  std::vector<int32> fBlockFirst;
+  std::vector<int32> fBlockOffsets;
+  std::vector<uint32> fColours;
+  // The window rows the source row being scaled covers.
+  std::vector<uint32*> fTargets;
   // One scaled row, small enough to stay in the cache while it is copied
   // into each window row it covers; with room for a last wide store.
   std::vector<uint32> fRow;

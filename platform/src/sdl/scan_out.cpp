@@ -20,6 +20,10 @@ namespace {
 
 constexpr uint32 kOpaque = 0xff000000u;
 
+// Where the pixels go: past the cache into a picture that another reads
+// next, or into the cache for a row this thread goes on to use.
+enum class Stores { kStreamed, kCached };
+
 uint32 Argb(uint32 red, uint32 green, uint32 blue) {
   return kOpaque | (red << 16) | (green << 8) | blue;
 }
@@ -37,8 +41,18 @@ __m128i Quad(const PixelTable& table, uint32 indices) {
   return _mm_unpacklo_epi64(low, high);
 }
 
+template <Stores kStores>
+inline void Put(__m128i* to, __m128i four) {
+  if constexpr (kStores == Stores::kStreamed) {
+    _mm_stream_si128(to, four);
+  } else {
+    _mm_store_si128(to, four);
+  }
+}
+
 // Sixteen pixels a step from x on, while a whole step fits; returns where it
 // stopped. `out + x` is 16-byte aligned.
+template <Stores kStores>
 int32 ConvertBlocks(const uint8* row, int32 x, int32 width, const PixelTable& table,
                     uint32* out) {
   for (; x + kBlock <= width; x += kBlock) {
@@ -46,10 +60,10 @@ int32 ConvertBlocks(const uint8* row, int32 x, int32 width, const PixelTable& ta
     std::memcpy(&first, row + x, sizeof first);
     std::memcpy(&second, row + x + 8, sizeof second);
     auto* to = reinterpret_cast<__m128i*>(out + x);
-    _mm_stream_si128(to, Quad(table, uint32(first)));
-    _mm_stream_si128(to + 1, Quad(table, uint32(first >> 32)));
-    _mm_stream_si128(to + 2, Quad(table, uint32(second)));
-    _mm_stream_si128(to + 3, Quad(table, uint32(second >> 32)));
+    Put<kStores>(to, Quad(table, uint32(first)));
+    Put<kStores>(to + 1, Quad(table, uint32(first >> 32)));
+    Put<kStores>(to + 2, Quad(table, uint32(second)));
+    Put<kStores>(to + 3, Quad(table, uint32(second >> 32)));
   }
   return x;
 }
@@ -76,6 +90,7 @@ QV_SCAN_WIDE_STEP __m128i QuadInserted(const uint32* table, uint64 indices, unsi
 }
 
 // ConvertBlocks with the wide form's lookups.
+template <Stores kStores>
 QV_SCAN_WIDE int32 ConvertBlocksWide(const uint8* row, int32 x, int32 width,
                                      const PixelTable& table, uint32* out) {
   for (; x + kBlock <= width; x += kBlock) {
@@ -83,10 +98,10 @@ QV_SCAN_WIDE int32 ConvertBlocksWide(const uint8* row, int32 x, int32 width,
     std::memcpy(&first, row + x, sizeof first);
     std::memcpy(&second, row + x + 8, sizeof second);
     auto* to = reinterpret_cast<__m128i*>(out + x);
-    _mm_stream_si128(to, QuadInserted(table.data(), first, 0));
-    _mm_stream_si128(to + 1, QuadInserted(table.data(), first, 4));
-    _mm_stream_si128(to + 2, QuadInserted(table.data(), second, 0));
-    _mm_stream_si128(to + 3, QuadInserted(table.data(), second, 4));
+    Put<kStores>(to, QuadInserted(table.data(), first, 0));
+    Put<kStores>(to + 1, QuadInserted(table.data(), first, 4));
+    Put<kStores>(to + 2, QuadInserted(table.data(), second, 0));
+    Put<kStores>(to + 3, QuadInserted(table.data(), second, 4));
   }
   return x;
 }
@@ -99,6 +114,7 @@ QV_SCAN_WIDE int32 ConvertBlocksWide(const uint8* row, int32 x, int32 width,
 // the cache: the picture is read next by the window system or the blit that
 // scales it, not by this thread, and 1.2 MB written through the cache would
 // first read every line of it in.
+template <Stores kStores = Stores::kStreamed>
 void ConvertRow(const uint8* row, int32 width, const PixelTable& table, uint32* out,
                 ScanForm form) {
   int32 x = 0;
@@ -110,9 +126,9 @@ void ConvertRow(const uint8* row, int32 width, const PixelTable& table, uint32* 
       ++x;
     }
 #if defined(QV_SCAN_WIDE)
-    if (form == ScanForm::kWide) x = ConvertBlocksWide(row, x, width, table, out);
+    if (form == ScanForm::kWide) x = ConvertBlocksWide<kStores>(row, x, width, table, out);
 #endif
-    x = ConvertBlocks(row, x, width, table, out);
+    x = ConvertBlocks<kStores>(row, x, width, table, out);
   }
 #endif
   (void)form;
@@ -188,6 +204,10 @@ void ConvertIndexed(const uint8* memory, int32 width, int32 height, int32 stride
 void ConvertIndexed(const uint8* memory, int32 width, int32 height, int32 stride,
                     const PixelTable& table, uint32* pixels, int32 pitchBytes) {
   ConvertIndexed(memory, width, height, stride, table, pixels, pitchBytes, FastestScanForm());
+}
+
+void LookUpRow(const uint8* row, int32 width, const PixelTable& table, uint32* out) {
+  ConvertRow<Stores::kCached>(row, width, table, out, FastestScanForm());
 }
 
 void ScanOut(const ShownFrame& frame, uint32* pixels, int32 pitchBytes) {

@@ -37,6 +37,10 @@ bool ScanFormSupported(ScanForm form);
 void ConvertIndexed(const uint8* memory, int32 width, int32 height, int32 stride,
                     const PixelTable& table, uint32* pixels, int32 pitchBytes, ScanForm form);
 
+// One row of 8-bit pixels through the table into `out`, through the cache:
+// for a row that this thread reads again straight away.
+void LookUpRow(const uint8* row, int32 width, const PixelTable& table, uint32* out);
+
 // pixels has frame.mode.height rows of pitchBytes bytes each.
 void ScanOut(const ShownFrame& frame, uint32* pixels, int32 pitchBytes);
 
