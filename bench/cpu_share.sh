@@ -1,33 +1,72 @@
 #!/bin/bash
 # What the saver costs the processor when it is paced to the display, beside
-# its nearest peer, XScreenSaver's fireworkx, on the same virtual X display:
-# each one's share of one core and its processor time per frame shown.
-#
-#   bench/cpu_share.sh [--seconds S] [--quorvane PATH]
-#
-# Needs Xvfb, a C compiler and fireworkx (Debian: xvfb, gcc,
-# xscreensaver-data-extra). A measurement to run by hand, not a test.
+# its nearest peer, XScreenSaver's fireworkx, on a virtual X display (Xvfb).
+# A measurement to run by hand, not a test; `--help` tells how to run it.
 set -euo pipefail
+
+me=cpu_share.sh
+usage() {
+  cat <<EOF
+Usage: bench/cpu_share.sh [--full-screen] [--seconds S] [--quorvane PATH]
+
+Measures quorvane beside XScreenSaver's fireworkx on Xvfb: each one's share
+of one core and its processor time per frame shown.
+
+Without --full-screen, both run side by side for S seconds in 640 x 480
+windows on one 1600 x 900 Xvfb display, and each one's own processor time
+is counted.
+
+With --full-screen, for each of 1920 x 1080 and 3840 x 2160, quorvane fills
+the screen of a fresh 24-bit Xvfb display, then fireworkx -root does the same
+on another, one after the other, for S seconds each. The X server's time over
+the same seconds is counted with the program's, since at these sizes putting
+the frames on the screen is a large part of the cost. Four runs, each about
+S + 6 seconds.
+
+Options:
+  --full-screen    the whole screen at the two sizes, one program at a time
+  --seconds S      seconds to measure each run, after 5 s of warm-up
+                   (a whole number above 0; default 60)
+  --quorvane PATH  the quorvane program to measure
+                   (default: build/bin/quorvane of this checkout)
+  -h, --help       this text
+
+Needs Xvfb, a C compiler and fireworkx (Debian: xvfb, gcc,
+xscreensaver-data-extra). Exits 1 when something needed is missing, a
+program ends early or no frame of it was counted, and 2 on a bad argument.
+EOF
+}
 
 seconds=60
 warm_up=5
+full_screen=0
 quorvane="$(cd "$(dirname "$0")/.." && pwd)/build/bin/quorvane"
 fireworkx=/usr/libexec/xscreensaver/fireworkx
+full_screen_sizes=(1920x1080 3840x2160)
 
+bad_argument() { echo "$me: $1 (see --help)" >&2; exit 2; }
 while [ $# -gt 0 ]; do
   case "$1" in
-    --seconds) seconds="${2:?--seconds needs a value}"; shift 2 ;;
-    --quorvane) quorvane="${2:?--quorvane needs a value}"; shift 2 ;;
-    -h|--help) sed -n '2,9p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
-    *) echo "cpu_share.sh: unknown argument '$1'" >&2; exit 2 ;;
+    --seconds=*) seconds="${1#*=}"; shift ;;
+    --seconds) [ $# -ge 2 ] || bad_argument "--seconds needs a value"; seconds="$2"; shift 2 ;;
+    --quorvane=*) quorvane="${1#*=}"; shift ;;
+    --quorvane) [ $# -ge 2 ] || bad_argument "--quorvane needs a value"; quorvane="$2"; shift 2 ;;
+    --full-screen) full_screen=1; shift ;;
+    -h|--help) usage; exit 0 ;;
+    *) bad_argument "unknown argument '$1'" ;;
   esac
 done
-case "$seconds" in ''|*[!0-9]*|0) echo "cpu_share.sh: --seconds takes a whole number above 0" >&2; exit 2 ;; esac
+case "$seconds" in ''|*[!0-9]*) bad_argument "--seconds takes a whole number above 0, not '$seconds'" ;; esac
+[ "$((10#$seconds))" -gt 0 ] || bad_argument "--seconds takes a whole number above 0, not '$seconds'"
+seconds=$((10#$seconds))
 for tool in Xvfb cc; do
-  command -v "$tool" >/dev/null || { echo "cpu_share.sh: $tool is not installed" >&2; exit 1; }
+  command -v "$tool" >/dev/null || { echo "$me: $tool is not installed" >&2; exit 1; }
 done
-[ -x "$quorvane" ] || { echo "cpu_share.sh: no program at $quorvane (give --quorvane)" >&2; exit 1; }
-[ -x "$fireworkx" ] || { echo "cpu_share.sh: no $fireworkx (install xscreensaver-data-extra)" >&2; exit 1; }
+if ! [ -f "$quorvane" ] || ! [ -x "$quorvane" ]; then
+  echo "$me: no program at $quorvane (give --quorvane)" >&2
+  exit 1
+fi
+[ -x "$fireworkx" ] || { echo "$me: no $fireworkx (install xscreensaver-data-extra)" >&2; exit 1; }
 
 work="$(mktemp -d)"
 pids=()
@@ -40,7 +79,10 @@ trap cleanup EXIT
 
 # Frames are counted where each program hands one to the window system: the
 # saver presents each frame once (through its renderer or straight from the
-# window's surface), fireworkx puts each frame's image once.
+# window's surface, whole or in parts), fireworkx puts each frame's image
+# once (plainly, or through shared memory). Only the outermost of these calls
+# counts a frame: SDL puts the surface's image with XShmPutImage inside
+# SDL_UpdateWindowSurface, and that is one frame, not two.
 cat >"$work/count_frames.c" <<'EOF'
 #define _GNU_SOURCE
 #include <dlfcn.h>
@@ -64,81 +106,218 @@ static volatile long long* counter(void) {
   return count;
 }
 
-static void count_frame(void) {
-  volatile long long* count = counter();
-  if (count != NULL) ++*count;
+static __thread int depth;
+
+static void enter(void) {
+  if (depth++ == 0) {
+    volatile long long* count = counter();
+    if (count != NULL) ++*count;
+  }
 }
 
+static void leave(void) { --depth; }
+
+/* The library's own function of the same name as the one it is used in. */
+#define NEXT(name) \
+  static __typeof__(&name) next; \
+  if (next == NULL) next = (__typeof__(&name))dlsym(RTLD_NEXT, #name)
+
 void SDL_RenderPresent(void* renderer) {
-  static void (*next)(void*);
-  if (next == NULL) next = (void (*)(void*))dlsym(RTLD_NEXT, "SDL_RenderPresent");
-  count_frame();
+  NEXT(SDL_RenderPresent);
+  enter();
   next(renderer);
+  leave();
 }
 
 int SDL_UpdateWindowSurface(void* window) {
-  static int (*next)(void*);
-  if (next == NULL) next = (int (*)(void*))dlsym(RTLD_NEXT, "SDL_UpdateWindowSurface");
-  count_frame();
-  return next(window);
+  NEXT(SDL_UpdateWindowSurface);
+  enter();
+  int result = next(window);
+  leave();
+  return result;
+}
+
+int SDL_UpdateWindowSurfaceRects(void* window, const void* rects, int count) {
+  NEXT(SDL_UpdateWindowSurfaceRects);
+  enter();
+  int result = next(window, rects, count);
+  leave();
+  return result;
 }
 
 int XPutImage(void* display, unsigned long drawable, void* gc, void* image, int sx, int sy,
               int dx, int dy, unsigned width, unsigned height) {
-  static int (*next)(void*, unsigned long, void*, void*, int, int, int, int, unsigned, unsigned);
-  if (next == NULL) next = (int (*)(void*, unsigned long, void*, void*, int, int, int, int,
-                                    unsigned, unsigned))dlsym(RTLD_NEXT, "XPutImage");
-  count_frame();
-  return next(display, drawable, gc, image, sx, sy, dx, dy, width, height);
+  NEXT(XPutImage);
+  enter();
+  int result = next(display, drawable, gc, image, sx, sy, dx, dy, width, height);
+  leave();
+  return result;
+}
+
+int XShmPutImage(void* display, unsigned long drawable, void* gc, void* image, int sx, int sy,
+                 int dx, int dy, unsigned width, unsigned height, int send_event) {
+  NEXT(XShmPutImage);
+  enter();
+  int result = next(display, drawable, gc, image, sx, sy, dx, dy, width, height, send_event);
+  leave();
+  return result;
 }
 EOF
 cc -shared -fPIC -O2 -o "$work/count_frames.so" "$work/count_frames.c" -ldl
 
-display=90
-while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
-Xvfb ":$display" -screen 0 1600x900x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
-export DISPLAY=":$display"
-
-# The saver with its default settings, in its 640 x 480 window.
-mkdir -p "$work/config"
-XDG_CONFIG_HOME="$work/config" FRAME_COUNT_FILE="$work/quorvane.frames" \
-  LD_PRELOAD="$work/count_frames.so" "$quorvane" --window >"$work/quorvane.log" 2>&1 &
-quorvane_pid=$!
-pids+=($quorvane_pid)
-FRAME_COUNT_FILE="$work/fireworkx.frames" LD_PRELOAD="$work/count_frames.so" \
-  "$fireworkx" -window -geometry 640x480+700+0 >"$work/fireworkx.log" 2>&1 &
-fireworkx_pid=$!
-pids+=($fireworkx_pid)
-
-ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }  # user + system, in clock ticks
-frames() { od -An -t d8 "$1" 2>/dev/null | tr -d ' ' || echo 0; }
-
-sleep "$warm_up"
-for pid in $quorvane_pid $fireworkx_pid; do
-  kill -0 "$pid" 2>/dev/null || { echo "cpu_share.sh: a program ended early:" >&2; cat "$work"/*.log >&2; exit 1; }
-done
-start=$(date +%s.%N)
-q_ticks0=$(ticks $quorvane_pid); f_ticks0=$(ticks $fireworkx_pid)
-q_frames0=$(frames "$work/quorvane.frames"); f_frames0=$(frames "$work/fireworkx.frames")
-sleep "$seconds"
-q_ticks1=$(ticks $quorvane_pid); f_ticks1=$(ticks $fireworkx_pid)
-q_frames1=$(frames "$work/quorvane.frames"); f_frames1=$(frames "$work/fireworkx.frames")
-end=$(date +%s.%N)
-
 hz=$(getconf CLK_TCK)
-report() {  # name ticks frames
-  awk -v name="$1" -v ticks="$2" -v frames="$3" -v hz="$hz" -v wall="$(echo "$end - $start" | bc)" 'BEGIN {
-    cpu = ticks / hz
-    printf "%-10s %6.2f %% of one core  %7.1f frames/s  %7.3f ms of processor per frame shown\n",
-           name, 100 * cpu / wall, frames / wall, (frames > 0 ? 1000 * cpu / frames : 0)
-  }'
+now() { date +%s.%N; }
+# User + system time of a running process so far, in clock ticks; fails once it
+# has ended, reaped or not. The fields are counted after the command name,
+# which may hold spaces.
+ticks() {
+  local stat
+  stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
+  awk '$1 == "Z" { exit 1 } { print $12 + $13 }' <<<"${stat##*) }"
 }
-echo "$(nproc) cores; both running side by side for $seconds s on Xvfb $DISPLAY, 640 x 480 windows"
-report quorvane $((q_ticks1 - q_ticks0)) $((q_frames1 - q_frames0))
-report fireworkx $((f_ticks1 - f_ticks0)) $((f_frames1 - f_frames0))
-awk -v q="$((q_ticks1 - q_ticks0))" -v qf="$((q_frames1 - q_frames0))" \
-    -v f="$((f_ticks1 - f_ticks0))" -v ff="$((f_frames1 - f_frames0))" 'BEGIN {
-  if (qf > 0 && ff > 0 && f > 0) printf "quorvane / fireworkx, processor time per frame: %.2f\n", (q / qf) / (f / ff)
-}'
+frames() { od -An -t d8 "$work/$1.frames" 2>/dev/null | tr -d ' ' | grep . || echo 0; }
+forget() { local kept=() pid; for pid in "${pids[@]}"; do [ "$pid" = "$1" ] || kept+=("$pid"); done; pids=("${kept[@]}"); }
+stop() {  # pid: asks it to end, then makes it
+  kill "$1" 2>/dev/null || true
+  for _ in $(seq 50); do kill -0 "$1" 2>/dev/null || break; sleep 0.1; done
+  kill -KILL "$1" 2>/dev/null || true
+  wait "$1" 2>/dev/null || true
+  forget "$1"
+}
+ended_early() {  # label [what ended, if not the label]
+  echo "$me: ${2:-$1} ended early; what it said:" >&2
+  if [ -s "$work/$1.log" ]; then cat "$work/$1.log" >&2; else echo "(nothing)" >&2; fi
+  exit 1
+}
+
+# A fresh Xvfb display of the size WIDTHxHEIGHT, 24-bit; sets xvfb_pid and
+# DISPLAY. The server picks a free display itself and names it once it takes
+# connections.
+start_xvfb() {
+  local number="$work/display.$RANDOM"
+  Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp 3>"$number" >"$work/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  pids+=("$xvfb_pid")
+  for _ in $(seq 100); do
+    [ -s "$number" ] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  [ -s "$number" ] || { echo "$me: Xvfb did not start; it said:" >&2; cat "$work/xvfb.log" >&2; exit 1; }
+  DISPLAY=":$(tr -d '[:space:]' <"$number")"
+  export DISPLAY
+}
+
+# Starts a command with its frames counted into $work/LABEL.frames and its
+# output in $work/LABEL.log; sets launched.
+launch() {  # label command...
+  FRAME_COUNT_FILE="$work/$1.frames" LD_PRELOAD="$work/count_frames.so" "${@:2}" \
+    >"$work/$1.log" 2>&1 &
+  launched=$!
+  pids+=("$launched")
+}
+
+# The saver with its default settings (a settings folder of its own, so that
+# no one's own settings change what is measured) and without sound.
+launch_quorvane() {  # label options...
+  mkdir -p "$work/$1.config"
+  SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$work/$1.config" launch "$1" "$quorvane" "${@:2}"
+}
+
+if [ "$full_screen" = 0 ]; then
+  start_xvfb 1600x900
+  launch_quorvane quorvane --window
+  quorvane_pid=$launched
+  launch fireworkx "$fireworkx" -window -geometry 640x480+700+0
+  fireworkx_pid=$launched
+
+  sleep "$warm_up"
+  q_ticks0=$(ticks "$quorvane_pid") || ended_early quorvane
+  f_ticks0=$(ticks "$fireworkx_pid") || ended_early fireworkx
+  q_frames0=$(frames quorvane); f_frames0=$(frames fireworkx)
+  start=$(now)
+  sleep "$seconds"
+  q_ticks1=$(ticks "$quorvane_pid") || ended_early quorvane
+  f_ticks1=$(ticks "$fireworkx_pid") || ended_early fireworkx
+  q_frames1=$(frames quorvane); f_frames1=$(frames fireworkx)
+  end=$(now)
+
+  report() {  # name ticks frames
+    awk -v name="$1" -v ticks="$2" -v frames="$3" -v hz="$hz" -v wall="$(awk "BEGIN { print $end - $start }")" 'BEGIN {
+      cpu = ticks / hz
+      printf "%-10s %6.2f %% of one core  %7.1f frames/s  %7.3f ms of processor per frame shown\n",
+             name, 100 * cpu / wall, frames / wall, (frames > 0 ? 1000 * cpu / frames : 0)
+    }'
+  }
+  echo "$(nproc) cores; both running side by side for $seconds s on Xvfb $DISPLAY, 640 x 480 windows"
+  report quorvane $((q_ticks1 - q_ticks0)) $((q_frames1 - q_frames0))
+  report fireworkx $((f_ticks1 - f_ticks0)) $((f_frames1 - f_frames0))
+  awk -v q="$((q_ticks1 - q_ticks0))" -v qf="$((q_frames1 - q_frames0))" \
+      -v f="$((f_ticks1 - f_ticks0))" -v ff="$((f_frames1 - f_frames0))" 'BEGIN {
+    if (qf > 0 && ff > 0 && f > 0) printf "quorvane / fireworkx, processor time per frame: %.2f\n", (q / qf) / (f / ff)
+  }'
+  status=0
+  [ $((q_frames1 - q_frames0)) -gt 0 ] || { echo "$me: no frame of quorvane was counted" >&2; status=1; }
+  [ $((f_frames1 - f_frames0)) -gt 0 ] || { echo "$me: no frame of fireworkx was counted" >&2; status=1; }
+  exit "$status"
+fi
+
+# Full screen: each program alone on a server of its own, so that all of the
+# server's time over the interval is spent on that program's frames.
+declare -A per_frame share
+missing_frames=0
+echo "$(nproc) cores; each program alone on a fresh Xvfb display for $seconds s after $warm_up s of warm-up"
+for size in "${full_screen_sizes[@]}"; do
+  for name in quorvane fireworkx; do
+    label="$name.$size"
+    start_xvfb "$size"
+    if [ "$name" = quorvane ]; then
+      launch_quorvane "$label"
+    else
+      launch "$label" "$fireworkx" -root
+    fi
+    pid=$launched
+
+    sleep "$warm_up"
+    p_ticks0=$(ticks "$pid") || ended_early "$label" "$name at ${size/x/ x }"
+    x_ticks0=$(ticks "$xvfb_pid") || ended_early xvfb "Xvfb at ${size/x/ x }"
+    frames0=$(frames "$label")
+    start=$(now)
+    sleep "$seconds"
+    p_ticks1=$(ticks "$pid") || ended_early "$label" "$name at ${size/x/ x }"
+    x_ticks1=$(ticks "$xvfb_pid") || ended_early xvfb "Xvfb at ${size/x/ x }"
+    frames1=$(frames "$label")
+    end=$(now)
+    stop "$pid"
+    stop "$xvfb_pid"
+
+    counted=$((frames1 - frames0))
+    line=$(awk -v name="$name" -v size="${size/x/ x }" -v p="$((p_ticks1 - p_ticks0))" \
+               -v x="$((x_ticks1 - x_ticks0))" -v frames="$counted" -v hz="$hz" \
+               -v wall="$(awk "BEGIN { print $end - $start }")" 'BEGIN {
+      p /= hz; x /= hz
+      ms = frames > 0 ? 1000 * (p + x) / frames : 0
+      printf "%s\t%.1f %%\t%-9s %-11s %6.1f frames/s  %5.1f %% + X %5.1f %% = %5.1f %% of one core  %7.3f ms per frame shown (%.3f + X %.3f)\n",
+             ms, 100 * (p + x) / wall, name, size, frames / wall, 100 * p / wall, 100 * x / wall,
+             100 * (p + x) / wall, ms, (frames > 0 ? 1000 * p / frames : 0), (frames > 0 ? 1000 * x / frames : 0)
+    }')
+    IFS=$'\t' read -r per_frame["$label"] share["$label"] shown <<<"$line"
+    echo "$shown"
+    if [ "$counted" -le 0 ]; then
+      echo "$me: no frame of $name was counted at $size" >&2
+      missing_frames=1
+    fi
+  done
+done
+
+echo
+echo "| screen | quorvane per shown frame | share of a core (with X) | fireworkx per shown frame | ratio |"
+echo "| --- | --- | --- | --- | --- |"
+for size in "${full_screen_sizes[@]}"; do
+  awk -v size="${size/x/ x }" -v q="${per_frame[quorvane.$size]}" -v qs="${share[quorvane.$size]}" \
+      -v f="${per_frame[fireworkx.$size]}" 'BEGIN {
+    printf "| %s | %s | %s | %s | %s |\n", size, (q > 0 ? sprintf("%.3f ms", q) : "none counted"), qs,
+           (f > 0 ? sprintf("%.3f ms", f) : "none counted"), (q > 0 && f > 0 ? sprintf("%.2f", q / f) : "-")
+  }'
+done
+exit "$missing_frames"
