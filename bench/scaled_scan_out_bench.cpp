@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "bench_frame.h"
 #include "sdl/scaled_scan_out.h"
@@ -61,11 +62,13 @@ void BM_ScaledScanOutAgainstCopy(benchmark::State& state) {
   const standin::ShownFrame frame = ShownNoise(*noise);
   Pixels out(count), source(count), target(count);
   std::memset(source.data, 0x5a, count * 4);
+  // Every frame whole, as when every row of the picture has changed.
   standin::sdl::ScaledScanOut scaler;
+  std::vector<standin::sdl::RowBand> changed;
   Clock::duration scanning{}, copying{};
   for (auto _ : state) {
     const Clock::time_point start = Clock::now();
-    scaler.Run(frame, out.data, width * 4, width, height);
+    scaler.Run(frame, out.data, width * 4, width, height, false, &changed);
     benchmark::ClobberMemory();
     const Clock::time_point between = Clock::now();
     std::memcpy(target.data, source.data, count * 4);

@@ -158,7 +158,11 @@ TEST(SdlScaledScanOutTest, ThePictureIsTheOneSdlsStretchOfTheScanOutShows) {
         if (aligned) {
           while (reinterpret_cast<uintptr_t>(corner) % 32 != 0) ++corner;
         }
-        scaler.Run(frame, corner, pitchPixels * 4, size.width, size.height);
+        std::vector<standin::sdl::RowBand> changed;
+        scaler.Run(frame, corner, pitchPixels * 4, size.width, size.height, false, &changed);
+        ASSERT_EQ(changed.size(), 1u);
+        EXPECT_EQ(changed[0].y, 0);
+        EXPECT_EQ(changed[0].rows, size.height);
         for (int32 y = 0; y < size.height; ++y) {
           const uint32* got = corner + static_cast<size_t>(y) * pitchPixels;
           const uint32* expected = want.data() + static_cast<size_t>(y) * size.width;
@@ -169,6 +173,55 @@ TEST(SdlScaledScanOutTest, ThePictureIsTheOneSdlsStretchOfTheScanOutShows) {
         EXPECT_EQ(window[0], kUntouched);
       }
     }
+  }
+}
+
+TEST(SdlScaledScanOutTest, AKeptPictureHasOnlyItsChangedRowsWrittenAndTold) {
+  std::mt19937 random(13);
+  std::vector<uint8> memory;
+  standin::ShownFrame frame = NoisyFrame(random, &memory);
+  constexpr int32 kWidth = 1440, kHeight = 1080;
+  standin::sdl::ScaledScanOut scaler;
+  std::vector<uint32> window(static_cast<size_t>(kWidth) * kHeight + 8);
+  uint32* corner = window.data();
+  while (reinterpret_cast<uintptr_t>(corner) % 32 != 0) ++corner;
+  std::vector<standin::sdl::RowBand> changed;
+  scaler.Run(frame, corner, kWidth * 4, kWidth, kHeight, false, &changed);
+
+  // The picture rows each source row shows.
+  const std::vector<int32> sources = standin::sdl::NearestSources(480, kHeight);
+  auto bandOf = [&](int32 first, int32 last) {
+    const int32 top = int32(std::find(sources.begin(), sources.end(), first) - sources.begin());
+    const int32 end = int32(std::find(sources.begin(), sources.end(), last + 1) - sources.begin());
+    return std::pair<int32, int32>(top, end - top);
+  };
+  struct Case {
+    const char* what;
+    std::vector<int32> rows;  // source rows given new pixels
+    bool newColours;
+    bool kept;
+    std::vector<std::pair<int32, int32>> told;  // (first picture row, rows)
+  };
+  const Case cases[] = {
+      {"nothing changed", {}, false, true, {}},
+      {"two runs of rows", {10, 200, 201, 202, 203}, false, true, {bandOf(10, 10), bandOf(200, 203)}},
+      {"the first and the last row", {0, 479}, false, true, {bandOf(0, 0), bandOf(479, 479)}},
+      {"new colours", {}, true, true, {{0, kHeight}}},
+      {"a picture not kept", {}, false, false, {{0, kHeight}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const int32 row : c.rows) {
+      for (int32 x = 0; x < 640; ++x) memory[static_cast<size_t>(row) * 640 + x] = uint8(random());
+    }
+    if (c.newColours) frame.colors = RandomColors(random);
+    scaler.Run(frame, corner, kWidth * 4, kWidth, kHeight, c.kept, &changed);
+    std::vector<std::pair<int32, int32>> told;
+    for (const auto& band : changed) told.emplace_back(band.y, band.rows);
+    EXPECT_EQ(told, c.told);
+    // Whatever was left alone, the picture is the whole frame's.
+    const std::vector<uint32> want = StretchedBySdl(frame, kWidth, kHeight);
+    ASSERT_TRUE(std::equal(want.begin(), want.end(), corner));
   }
 }
 

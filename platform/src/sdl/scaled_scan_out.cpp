@@ -185,10 +185,25 @@ void ScaledScanOut::PermuteRow(const std::vector<uint32*>&) {}
 #endif
 
 void ScaledScanOut::Run(const ShownFrame& frame, uint32* pixels, int32 pitchBytes, int32 width,
-                        int32 height) {
+                        int32 height, bool kept, std::vector<RowBand>* changed) {
+  changed->clear();
   const DisplayMode& mode = frame.mode;
   if (frame.memory == nullptr || frame.bytes < mode.Bytes() || width <= 0 || height <= 0) return;
+  const bool sameSize = mode.width == fSourceWidth && mode.height == fSourceHeight &&
+                        width == fWidth && height == fHeight;
   Fit(mode.width, mode.height, width, height);
+  // Only the display's own mode is compared row by row; any other, a new
+  // size or new colours are scanned out whole.
+  const size_t rowBytes = static_cast<size_t>(mode.BytesPerRow());
+  const bool compare = kept && sameSize && mode.bitsPerPixel == 8 &&
+                       fLastMemory.size() == rowBytes * mode.height &&
+                       std::memcmp(fLastColors.data(), frame.colors.data(), sizeof fLastColors) == 0;
+  if (mode.bitsPerPixel == 8) {
+    fLastMemory.resize(rowBytes * mode.height);
+    fLastColors = frame.colors;
+  } else {
+    fLastMemory.clear();
+  }
   const int32 stride = mode.BytesPerRow();
   // Made anew for every frame: 256 entries against the frame's pixels cost
   // nothing worth keeping a copy of the table for.
@@ -201,9 +216,22 @@ void ScaledScanOut::Run(const ShownFrame& frame, uint32* pixels, int32 pitchByte
   for (int32 sourceY = 0; sourceY < mode.height; ++sourceY) {
     const int32 repeats = fRowRepeats[static_cast<size_t>(sourceY)];
     if (repeats == 0) continue;
+    const uint8* row = frame.memory + static_cast<size_t>(sourceY) * stride;
+    if (mode.bitsPerPixel == 8) {
+      uint8* last = fLastMemory.data() + static_cast<size_t>(sourceY) * rowBytes;
+      if (compare && std::memcmp(last, row, rowBytes) == 0) {
+        y += repeats;
+        continue;
+      }
+      std::memcpy(last, row, rowBytes);
+    }
+    if (!changed->empty() && changed->back().y + changed->back().rows == y) {
+      changed->back().rows += repeats;
+    } else {
+      changed->push_back(RowBand{y, repeats});
+    }
     fTargets.clear();
     for (int32 k = 0; k < repeats; ++k) fTargets.push_back(RowOf(pixels, pitchBytes, y++));
-    const uint8* row = frame.memory + static_cast<size_t>(sourceY) * stride;
     if (fPermutable) {
       if (mode.bitsPerPixel == 8) {
         // The display's own mode, looked up sixteen pixels a step.

@@ -19,11 +19,22 @@ namespace standin::sdl {
 // them: steps of from / to in 16.16 fixed point, starting half a step in.
 std::vector<int32> NearestSources(int32 from, int32 to);
 
+// Picture rows that a scan-out changed: `rows` of them from `y`.
+struct RowBand {
+  int32 y = 0;
+  int32 rows = 0;
+};
+
 class ScaledScanOut {
  public:
   // pixels is the picture's top-left corner in the window's pixels, rows
-  // pitchBytes apart; the frame is scaled to width x height there.
-  void Run(const ShownFrame& frame, uint32* pixels, int32 pitchBytes, int32 width, int32 height);
+  // pitchBytes apart; the frame is scaled to width x height there. With
+  // `kept`, the picture there is still the one the last run made, so an
+  // 8-bit source row that has not changed since (nor the colour table) is
+  // left as it is: a frame of the effect leaves many rows as they were.
+  // *changed gets the picture rows written, in bands, top first.
+  void Run(const ShownFrame& frame, uint32* pixels, int32 pitchBytes, int32 width, int32 height,
+           bool kept, std::vector<RowBand>* changed);
 
  private:
   // The column and row maps for this frame's size and this picture's.
@@ -53,6 +64,10 @@ class ScaledScanOut {
   std::vector<uint32> fColours;
   // The window rows the source row being scaled covers.
   std::vector<uint32*> fTargets;
+  // The 8-bit frame and colour table the last run scanned out, to tell the
+  // rows that changed.
+  std::vector<uint8> fLastMemory;
+  ColorTable fLastColors{};
   // One scaled row, small enough to stay in the cache while it is copied
   // into each window row it covers; with room for a last wide store.
   std::vector<uint32> fRow;

@@ -264,6 +264,27 @@ void VideoOutput::ScanOutInto(SDL_Surface* target, const SDL_Rect& place,
   SDL_UnlockSurface(target);
 }
 
+bool VideoOutput::ScanOutScaled(SDL_Surface* surface, const SDL_Rect& place,
+                                const ShownFrame& frame) {
+  if (SDL_LockSurface(surface) != 0) return false;
+  // The window's pixels still hold the last picture when it was sent and
+  // nothing has happened to the window since: the rows that stayed the same
+  // are neither written nor sent again.
+  const bool kept = fSentWhole && surface->w == fSentWidth && surface->h == fSentHeight &&
+                    SDL_RectEquals(&place, &fSentPlace) && surface->pixels == fKeptPixels;
+  auto* corner = static_cast<uint8*>(surface->pixels) +
+                 static_cast<size_t>(place.y) * surface->pitch + static_cast<size_t>(place.x) * 4;
+  fScaler.Run(frame, reinterpret_cast<uint32*>(corner), surface->pitch, place.w, place.h, kept,
+              &fBands);
+  fKeptPixels = surface->pixels;
+  SDL_UnlockSurface(surface);
+  fChanged.clear();
+  for (const RowBand& band : fBands) {
+    fChanged.push_back(SDL_Rect{place.x, place.y + band.y, place.w, band.rows});
+  }
+  return true;
+}
+
 void VideoOutput::ScanOutToSurface(const ShownFrame& frame) {
   // Asked anew every time: a resized window has a new one.
   SDL_Surface* surface = SDL_GetWindowSurface(fWindow);
@@ -272,14 +293,12 @@ void VideoOutput::ScanOutToSurface(const ShownFrame& frame) {
   const SDL_Rect place = Fit(mode, surface->w, surface->h);
   if (place.w == mode.width && place.h == mode.height) {
     ScanOutInto(surface, place, frame);
+    fChanged.assign(1, place);
   } else if (!fShowFps) {
-    if (SDL_LockSurface(surface) != 0) return;
-    auto* corner = static_cast<uint8*>(surface->pixels) +
-                   static_cast<size_t>(place.y) * surface->pitch + static_cast<size_t>(place.x) * 4;
-    fScaler.Run(frame, reinterpret_cast<uint32*>(corner), surface->pitch, place.w, place.h);
-    SDL_UnlockSurface(surface);
+    if (!ScanOutScaled(surface, place, frame)) return;
   } else if (SDL_Surface* picture = FitPicture(mode, surface->format->format)) {
     ScanOutInto(picture, SDL_Rect{0, 0, mode.width, mode.height}, frame);
+    fChanged.assign(1, place);
   } else {
     return;
   }
@@ -322,8 +341,9 @@ void VideoOutput::PresentToSurface(uint64 frames) {
     }
   }
   // The bars do not change from frame to frame: the window system is sent
-  // them once, and the picture's rectangle every frame.
-  if (whole || SDL_UpdateWindowSurfaceRects(fWindow, &place, 1) != 0) {
+  // them once, and then what changed of the picture each frame.
+  if (whole || SDL_UpdateWindowSurfaceRects(fWindow, fChanged.data(),
+                                            static_cast<int>(fChanged.size())) != 0) {
     SDL_UpdateWindowSurface(fWindow);
   }
   fSentWhole = true;

@@ -10,6 +10,7 @@
 #include <standin/Backend.h>
 
 #include <string>
+#include <vector>
 
 #include "backend/screen_stack.h"
 #include "sdl/fps_overlay.h"
@@ -62,6 +63,9 @@ class VideoOutput {
   bool FitTexture(const DisplayMode& mode);
   void ScanOutToTexture(const ShownFrame& frame);
   void ScanOutToSurface(const ShownFrame& frame);
+  // The scan-out scaled into the window's surface at `place`, with the
+  // parts it changed in fChanged; false when the surface cannot be drawn.
+  bool ScanOutScaled(SDL_Surface* surface, const SDL_Rect& place, const ShownFrame& frame);
   // The scan-out into `target` at `place`, unscaled.
   static void ScanOutInto(SDL_Surface* target, const SDL_Rect& place, const ShownFrame& frame);
   void PresentWithRenderer(uint64 frames);
@@ -87,6 +91,11 @@ class VideoOutput {
   SDL_Rect fSentPlace{};
   int fSentWidth = 0;
   int fSentHeight = 0;
+  // The window's pixels the scaled picture was last scanned out into, and
+  // the parts of the window the last scan-out changed.
+  const void* fKeptPixels = nullptr;
+  std::vector<RowBand> fBands;
+  std::vector<SDL_Rect> fChanged;
   int fTextureWidth = 0;
   int fTextureHeight = 0;
   bool fShown = false;
