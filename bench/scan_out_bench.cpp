@@ -4,11 +4,11 @@
 
 #ifdef QUORVANE_WITH_SDL
 
-#include <chrono>
 #include <cstring>
 #include <memory>
 
 #include "bench_frame.h"
+#include "shown_frame.h"
 #include "sdl/scan_out.h"
 
 namespace {
@@ -21,23 +21,6 @@ constexpr size_t kPixels = static_cast<size_t>(kWidth) * kHeight;
 struct PixelFrame {
   alignas(4096) uint32 pixels[kPixels];
 };
-
-standin::ColorTable bench_colors() {
-  standin::ColorTable colors{};
-  for (int i = 0; i < 256; i++) colors[i] = rgb_color{uint8(i), uint8(255 - i), uint8(i * 7), 255};
-  return colors;
-}
-
-standin::ShownFrame shown_frame(const BenchFrame& picture) {
-  standin::ShownFrame frame;
-  frame.mode.width = kWidth;
-  frame.mode.height = kHeight;
-  frame.mode.bitsPerPixel = 8;
-  frame.memory = picture.bytes;
-  frame.bytes = kFrameBytes;
-  frame.colors = bench_colors();
-  return frame;
-}
 
 // The whole scan-out as a retrace makes it, the colour table's lookup included.
 void BM_ScanOut8Bit(benchmark::State& state) {
@@ -83,31 +66,16 @@ void BM_OutputCopy(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(sizeof(PixelFrame)));
 }
 
-// Scan-out and copy taken turn about, each timed on its own, so that both
-// meet the same moments of a shared machine: the ratio is the figure to read.
+// Scan-out and copy taken turn about; see time_against_copy.
 void BM_ScanOutAgainstCopy(benchmark::State& state) {
-  using Clock = std::chrono::steady_clock;
   const FramePtr noise = noisy_frame();
   const standin::ShownFrame frame = shown_frame(*noise);
   auto out = std::make_unique<PixelFrame>();
   auto source = std::make_unique<PixelFrame>();
   std::memset(source->pixels, 0x5a, sizeof(PixelFrame));
   auto target = std::make_unique<PixelFrame>();
-  Clock::duration scanning{}, copying{};
-  for (auto _ : state) {
-    const Clock::time_point start = Clock::now();
-    standin::sdl::ScanOut(frame, out->pixels, kWidth * 4);
-    benchmark::ClobberMemory();
-    const Clock::time_point between = Clock::now();
-    std::memcpy(target->pixels, source->pixels, sizeof(PixelFrame));
-    benchmark::ClobberMemory();
-    copying += Clock::now() - between;
-    scanning += between - start;
-  }
-  const double runs = static_cast<double>(state.iterations());
-  state.counters["scan_out_us"] = std::chrono::duration<double, std::micro>(scanning).count() / runs;
-  state.counters["copy_us"] = std::chrono::duration<double, std::micro>(copying).count() / runs;
-  state.counters["ratio"] = copying.count() > 0 ? double(scanning.count()) / double(copying.count()) : 0;
+  time_against_copy(state, source->pixels, target->pixels, sizeof(PixelFrame),
+                    [&] { standin::sdl::ScanOut(frame, out->pixels, kWidth * 4); });
 }
 
 BENCHMARK(BM_ScanOut8Bit);
