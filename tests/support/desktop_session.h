@@ -158,7 +158,10 @@ inline ToolResult RunTool(const std::string& display, std::vector<std::string> a
   return result;
 }
 
-// Xvfb on a display it picks itself, stopped when the object goes.
+// Xvfb on a display it picks itself, stopped when the object goes. It stays
+// up between clients, as a desktop does: by default the server starts itself
+// afresh each time its last client goes, and turns away whoever connects
+// meanwhile, such as the next program a test starts on it.
 class Xvfb {
  public:
   explicit Xvfb(const std::string& size = "1024x768") {
@@ -175,7 +178,7 @@ class Xvfb {
     fcntl(fds[0], F_SETFD, FD_CLOEXEC);
     server_ = std::make_unique<Process>(
         std::vector<std::string>{program, "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                                 size + "x24", "-nolisten", "tcp"},
+                                 size + "x24", "-nolisten", "tcp", "-noreset"},
         std::map<std::string, std::string>{});
     close(fds[1]);
     display_ = ReadDisplayNumber(fds[0]);
