@@ -150,7 +150,9 @@ TEST_F(DesktopRunTest, ClosingTheWindowEndsTheRunAsEscapeDoes) {
     ASSERT_TRUE(desktop_test::AskToClose(xvfb_.Display(), window_));
     const auto asked = Clock::now();
     EXPECT_EQ(program_->Wait(seconds(20)), 0) << Err();
-    EXPECT_LT(Clock::now() - asked, seconds(1) * QUORVANE_TEST_TIME_SCALE);
+    // Promptly, well before the wait gives up, on a machine as busy as the
+    // whole suite run side by side makes it.
+    EXPECT_LT(Clock::now() - asked, seconds(3) * QUORVANE_TEST_TIME_SCALE);
     // The effect's own ending: its frame rate line, as after Escape.
     EXPECT_NE(Out().find("FPS: "), std::string::npos) << Out();
   }

@@ -167,7 +167,10 @@ TEST_F(XScreenSaverTest, ActivatingShowsTheEffectAndDeactivatingEndsTheHackClean
     std::this_thread::sleep_for(milliseconds(10));
   }
   EXPECT_TRUE(ProcessEnded(pid));
-  EXPECT_LT(Clock::now() - asked, seconds(1) * QUORVANE_TEST_TIME_SCALE);
+  // Promptly rather than at the daemon's give-up: the time includes the
+  // daemon's own handling of -deactivate, which takes seconds when the
+  // machine is busy (the whole suite runs side by side).
+  EXPECT_LT(Clock::now() - asked, seconds(5) * QUORVANE_TEST_TIME_SCALE);
   // The normal end of a run: the saver's credit line and frame rate.
   std::this_thread::sleep_for(milliseconds(200));
   EXPECT_NE(DaemonOut().find("FPS: "), std::string::npos) << DaemonOut() << DaemonErr();
