@@ -1,8 +1,9 @@
 // The desktop display's scan-out of one 640 x 480 8-bit frame scaled to a
 // whole screen's picture (1440 x 1080 between the bars of 1920 x 1080, and
 // 2880 x 2160 of 3840 x 2160), against a plain copy of the picture it
-// writes, and against the two steps it replaces: the scan-out into a
-// 640 x 480 picture and SDL's scaled blit of that.
+// writes, against the two steps it replaces (the scan-out into a 640 x 480
+// picture and SDL's scaled blit of that), and against the least any
+// scan-out can do: the picture's bytes streamed out once.
 #include <benchmark/benchmark.h>
 
 #ifdef QUORVANE_WITH_SDL
@@ -12,6 +13,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "bench_frame.h"
 #include "sdl/scaled_scan_out.h"
@@ -86,8 +91,29 @@ void BM_ScanOutThenStretchAgainstCopy(benchmark::State& state) {
   SDL_FreeSurface(window);
 }
 
+// The floor under any scan-out: the picture's bytes written once, past the
+// cache, with nothing read, against the same copy.
+void BM_StreamedFillAgainstCopy(benchmark::State& state) {
+  const Scaling s(state);
+  Pixels out(s.count), source(s.count), target(s.count);
+  uint32 value = 0;
+  time_against_copy(state, source.data, target.data, s.count * 4, [&] {
+    ++value;
+#if defined(__SSE2__)
+    const __m128i four = _mm_set1_epi32(static_cast<int>(value));
+    for (size_t at = 0; at + 4 <= s.count; at += 4) {
+      _mm_stream_si128(reinterpret_cast<__m128i*>(out.data + at), four);
+    }
+    _mm_sfence();
+#else
+    std::fill(out.data, out.data + s.count, value);
+#endif
+  });
+}
+
 BENCHMARK(BM_ScaledScanOutAgainstCopy)->ArgNames({"w", "h"})->Args({1440, 1080})->Args({2880, 2160});
 BENCHMARK(BM_ScanOutThenStretchAgainstCopy)->ArgNames({"w", "h"})->Args({1440, 1080})->Args({2880, 2160});
+BENCHMARK(BM_StreamedFillAgainstCopy)->ArgNames({"w", "h"})->Args({1440, 1080})->Args({2880, 2160});
 
 }  // namespace
 
