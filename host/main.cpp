@@ -1,4 +1,7 @@
 // quorvane: the screen-saver host program.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -24,9 +27,22 @@ int FinishOutput(int status) {
   return status;
 }
 
+// A program started with a standard stream closed would hand that number to
+// the next file it opens, and its messages would land in that file (a
+// recording, the X connection). The closed ones are opened on /dev/null.
+void OpenClosedStandardStreams() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+    const int opened = open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    // The lowest free number is the closed one; anything else is not ours.
+    if (opened >= 0 && opened != fd) close(opened);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  OpenClosedStandardStreams();
   struct Subcommand {
     std::string_view name;
     int (*run)(const std::vector<std::string>& args);

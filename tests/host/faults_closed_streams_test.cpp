@@ -1,0 +1,73 @@
+// The program started with standard streams closed, as a careless script or
+// a daemon's "2>&-" starts it: what it would have said goes nowhere, and
+// never into the recording it writes or the X connection it opens.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "support/program_fixture.h"
+#include "support/run_program.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using Words = std::vector<std::string>;
+
+struct ClosedStreams {
+  const char* name;
+  Words args;          // after the program's name; OUT stands for the output file
+  const char* closes;  // the shell's redirections that close the streams
+  const char* output;  // the output file's name, or empty when there is none
+  const char* starts;  // what the output file starts with
+};
+
+const ClosedStreams kCases[] = {
+    {"record_gif_without_stderr", {"record", "--frames", "3", "--quiet", "--out", "OUT"}, "2>&-",
+     "clip.gif", "GIF89a"},
+    {"record_gif_without_any", {"record", "--frames", "3", "--quiet", "--out", "OUT"},
+     "0<&- 1>&- 2>&-", "clip.gif", "GIF89a"},
+    {"record_png_without_stdout_and_stderr", {"record", "--frames", "2", "--out", "OUT"},
+     "1>&- 2>&-", "frame.png", "\x89PNG"},
+    {"desktop_run_without_stderr", {"--frames", "20"}, "2>&-", "", ""},
+    {"desktop_run_without_any", {"--frames", "20"}, "0<&- 1>&- 2>&-", "", ""},
+};
+
+void PrintTo(const ClosedStreams& c, std::ostream* out) { *out << c.name; }
+
+class ClosedStreamsTest : public program_test::DesktopProgramTest,
+                          public testing::WithParamInterface<ClosedStreams> {};
+
+TEST_P(ClosedStreamsTest, TheRunEndsWellAndItsFilesHoldOnlyWhatTheyShould) {
+  const ClosedStreams& c = GetParam();
+  TempFolder folder;
+  const std::string output = c.output[0] != '\0' ? folder.path() + "/" + c.output : "";
+  // The shell closes the streams and then becomes the program.
+  Words argv{"-c", std::string("exec \"$0\" \"$@\" ") + c.closes, program_test::kProgram};
+  for (const std::string& word : c.args) argv.push_back(word == "OUT" ? output : word);
+
+  // A fresh settings folder: the run puts the shipped images in place and
+  // says so on standard error, which is closed.
+  const ProgramResult result = RunProgram("/bin/sh", argv, Env());
+
+  EXPECT_EQ(result.status, 0);
+  EXPECT_TRUE(fs::is_regular_file(config_.path() + "/QuorvaneBitmaps/beos.pcx"))
+      << "the shipped images were not put in place";
+  if (!output.empty()) {
+    const std::string written = ReadTextFile(output);
+    EXPECT_EQ(written.rfind(c.starts, 0), 0u) << "the output does not start as it should";
+    EXPECT_EQ(written.find("shipped image"), std::string::npos) << "a message went into the output";
+    EXPECT_EQ(written.find("quorvane:"), std::string::npos) << "a message went into the output";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Streams, ClosedStreamsTest, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<ClosedStreams>& info) {
+                           return std::string(info.param.name);
+                         });
+
+}  // namespace
