@@ -14,9 +14,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <future>
 #include <iterator>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -215,12 +217,39 @@ TEST_F(SdlDisplayTest, HidingTheWindowTakesTheDisplayAwayAndShowingItRestoresThe
   }
 }
 
-TEST_F(SdlDisplayTest, KeysFromTheKeyboardArriveAsThePlatformsKeyMessages) {
-  ASSERT_NO_FATAL_FAILURE(ShowPattern());
-  Focus();
-  for (const char* key : {"a", "Shift_L", "Escape", "Up"}) PressKey(xvfb_.Display(), key);
-  ASSERT_TRUE(heard_.WaitFor([](const HeardList& all) { return Messages(all).size() >= 8; }));
+// The keys the window's messages have left down, as the saver's key table
+// has them.
+std::set<int32> KeysDown(const HeardList& all) {
+  std::set<int32> down;
+  for (const Heard& h : Messages(all)) {
+    if (h.what == B_KEY_DOWN || h.what == B_UNMAPPED_KEY_DOWN) {
+      down.insert(h.key);
+    } else {
+      down.erase(h.key);
+    }
+  }
+  return down;
+}
 
+// The saver's part while keys are typed: once a frame it reads which keys
+// are down, then waits for the retrace. Runs until `done` holds of what the
+// window heard (at most 10 s); answers every key a read found down.
+std::set<int32> DrawFramesUntil(const Mailbox<HeardList>& heard,
+                                const std::function<bool(const HeardList&)>& done) {
+  std::set<int32> read;
+  BScreen screen;
+  const auto deadline = desktop_test::Clock::now() + std::chrono::seconds(10);
+  for (HeardList now = heard.Get(); !done(now) && desktop_test::Clock::now() < deadline;
+       now = heard.Get()) {
+    const std::set<int32> down = KeysDown(now);
+    read.insert(down.begin(), down.end());
+    EXPECT_EQ(screen.WaitForRetrace(), B_OK);
+  }
+  return read;
+}
+
+TEST_F(SdlDisplayTest, KeysFromTheKeyboardArriveAsThePlatformsKeyMessagesAndEachIsReadDown) {
+  ASSERT_NO_FATAL_FAILURE(ShowPattern());
   struct Expected {
     uint32 what;
     int32 key;
@@ -232,14 +261,54 @@ TEST_F(SdlDisplayTest, KeysFromTheKeyboardArriveAsThePlatformsKeyMessages) {
       {B_KEY_DOWN, 0x01, B_ESCAPE},     {B_KEY_UP, 0x01, B_ESCAPE},
       {B_KEY_DOWN, 0x57, 0x1e},         {B_KEY_UP, 0x57, 0x1e},
   };
-  const std::vector<Heard> messages = Messages(heard_.Get());
-  ASSERT_EQ(messages.size(), std::size(expected));
-  for (size_t i = 0; i < messages.size(); ++i) {
-    SCOPED_TRACE(i);
-    EXPECT_EQ(messages[i].what, expected[i].what);
-    EXPECT_EQ(messages[i].key, expected[i].key);
-    EXPECT_EQ(messages[i].byte, expected[i].byte);
-    EXPECT_EQ(messages[i].thread, screen_->Thread());
+  const std::vector<const char*> keys = {"a", "Shift_L", "Escape", "Up"};
+  struct Case {
+    const char* name;
+    std::function<void()> type;
+  };
+  const Case cases[] = {
+      {"held as a person presses them, the window focused",
+       [&] {
+         Focus();
+         for (const char* key : keys) PressKey(xvfb_.Display(), key);
+       }},
+      // Each press and its release back to back, as fast fingers and remote
+      // desktops send them, to a window nobody focused.
+      {"tapped, no window focused",
+       [&] {
+         std::vector<std::string> tap = {"xdotool", "key", "--delay", "0"};
+         tap.insert(tap.end(), keys.begin(), keys.end());
+         RunTool(xvfb_.Display(), tap);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    heard_.Change([](HeardList& all) { all.clear(); });
+    // Typed while the frames are drawn, as a person types into a running saver.
+    std::future<void> typing = std::async(std::launch::async, c.type);
+    const std::set<int32> read = DrawFramesUntil(heard_, [&](const HeardList& all) {
+      return typing.wait_for(std::chrono::seconds(0)) == std::future_status::ready &&
+             Messages(all).size() >= std::size(expected);
+    });
+    typing.get();
+    EXPECT_EQ(read, (std::set<int32>{0x3c, 0x4b, 0x01, 0x57})) << "a key was never read down";
+
+    const std::vector<Heard> messages = Messages(heard_.Get());
+    ASSERT_EQ(messages.size(), std::size(expected));
+    // Each key's press comes before its release; other keys may come between.
+    for (size_t k = 0; k < std::size(expected); k += 2) {
+      SCOPED_TRACE(k / 2);
+      std::vector<Heard> ofKey;
+      for (const Heard& h : messages)
+        if (h.key == expected[k].key) ofKey.push_back(h);
+      ASSERT_EQ(ofKey.size(), 2u);
+      for (size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(ofKey[i].what, expected[k + i].what);
+        EXPECT_EQ(ofKey[i].byte, expected[k + i].byte);
+        EXPECT_EQ(ofKey[i].thread, screen_->Thread());
+      }
+    }
+    EXPECT_TRUE(KeysDown(heard_.Get()).empty());
   }
 }
 

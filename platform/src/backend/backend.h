@@ -14,6 +14,7 @@
 #include <standin/Backend.h>
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,10 @@ class ScreenClient {
   // Hands a message to the window's loop; with `wait`, returns once the
   // window has handled it.
   virtual void Deliver(const BMessage& message, bool wait) = 0;
+  // Hands a message to the window's loop and returns at once; `handled`
+  // runs on the window's thread right after the window has handled it
+  // (never, if the loop ends first).
+  virtual void DeliverThen(const BMessage& message, std::function<void()> handled) = 0;
 
   // The window's lock, which its connection handling and the system's copies
   // into the display memory hold: reading or scribbling on the display

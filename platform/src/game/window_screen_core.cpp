@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace standin {
 
@@ -51,6 +52,13 @@ void WindowScreenCore::Deliver(const BMessage& message, bool wait) {
   }
   BMessage copy(message);
   fLooper.Call([this, &copy] { fLooper.Dispatch(&copy); });
+}
+
+void WindowScreenCore::DeliverThen(const BMessage& message, std::function<void()> handled) {
+  fLooper.PostTask([this, copy = BMessage(message), handled = std::move(handled)]() mutable {
+    fLooper.Dispatch(&copy);
+    handled();
+  });
 }
 
 void WindowScreenCore::SetColors(const rgb_color* list, int32 first, int32 last) {

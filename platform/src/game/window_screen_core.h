@@ -7,6 +7,7 @@
 #include <WindowScreen.h>
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 
 #include "backend/backend.h"
@@ -23,6 +24,7 @@ class WindowScreenCore final : public ScreenClient {
   void NotifyConnected(void* memory, bool wait) override;
   void NotifyDisconnected() override;
   void Deliver(const BMessage& message, bool wait) override;
+  void DeliverThen(const BMessage& message, std::function<void()> handled) override;
   void LockScreen() override { fLooper.Lock().Lock(); }
   void UnlockScreen() override { fLooper.Lock().Unlock(); }
   ColorTable Colors() const override;

@@ -39,7 +39,12 @@ std::string DisplayNames() {
 }  // namespace
 
 SdlDisplay::SdlDisplay()
-    : fStack([this](ScreenClient* client) { fPlan.BeforeConnection(client); }), fPlan(fStack) {}
+    : fStack([this](ScreenClient* client) {
+        fKeys.HandOver();
+        fPlan.BeforeConnection(client);
+      }),
+      fPlan(fStack),
+      fKeys(fStack) {}
 
 bool SdlDisplay::Start(const DesktopOptions& options, std::string* why) {
   fUnpaced = options.unpaced;
@@ -113,6 +118,7 @@ status_t SdlDisplay::WaitForRetrace(bigtime_t timeout) {
   if (!fRunning) return B_ERROR;
   if (!fUnpaced && !fClock.WaitNext(timeout)) return B_ERROR;
   fRetraceWaits.fetch_add(1, std::memory_order_relaxed);
+  fKeys.FrameWaited();
   fPlan.Retrace();
   return B_OK;
 }

@@ -21,6 +21,7 @@
 #include <thread>
 
 #include "backend/backend.h"
+#include "backend/key_delivery.h"
 #include "backend/key_plan.h"
 #include "backend/screen_stack.h"
 #include "sdl/alert_tone.h"
@@ -83,6 +84,7 @@ class SdlDisplay final : public Backend {
 
   ScreenStack fStack;
   RetraceKeyPlan fPlan;
+  KeyDelivery fKeys;
   RetraceClock fClock;
   std::atomic<bool> fRunning{false};
   std::atomic<bool> fUnpaced{false};

@@ -40,8 +40,7 @@ void SdlDisplay::HandleKey(const SDL_KeyboardEvent& event) {
   if (!key.known) return;
   // The platform repeats the keys that type, not the modifiers.
   if (event.repeat != 0 && key.what == B_UNMAPPED_KEY_DOWN) return;
-  const BMessage message = KeyMessage(key.what, key.key, key.byte);
-  fStack.WithHolder([&](ScreenClient* holder) { holder->Deliver(message, false); });
+  fKeys.Send(KeyMessage(key.what, key.key, key.byte));
 }
 
 void SdlDisplay::HandleWindowEvent(const SDL_WindowEvent& event) {
