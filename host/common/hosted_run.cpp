@@ -12,6 +12,8 @@
 #include "common/host_window.h"
 #include "common/mask_images.h"
 #include "common/report.h"
+#include "common/signal_escape.h"
+#include "common/unbroken_step.h"
 
 namespace quorvane {
 
@@ -45,7 +47,14 @@ std::unique_ptr<BScreenSaver> HostedRun::MakeSaver(BMessage* settings) const {
 
 bool HostedRun::Run(std::unique_ptr<BScreenSaver> saver, const RunCompanions& companions) {
   const EscapeWhenTheDisplayEnds endings;
-  ProvideShippedMaskImages();
+  // Pressed at once and never let go: the effect polls the key once a frame,
+  // and a key released before that would be missed. With no full-screen
+  // window yet, the press waits for the one to come.
+  const EscapeOnSignal escapeOnSignal([] { PressEscapeAtRetrace(0); });
+  {
+    const UnbrokenStep writing;
+    ProvideShippedMaskImages();
+  }
   if (companions.starting) companions.starting();
 
   DriveState state;

@@ -49,7 +49,8 @@ class HostedRun {
   std::unique_ptr<BScreenSaver> MakeSaver(BMessage* settings) const;
 
   // Runs the saver until its effect has ended, as the host does; closing
-  // the desktop window, or losing the other program's window, is Escape
+  // the desktop window, losing the other program's window, or an ending
+  // signal where the command watches for them (SignalEscape), is Escape
   // meanwhile. True when the effect ran to its end, false when the saver
   // could not start (the driver has said why). If the saver asks the
   // application to quit while it runs, the process ends here with status 1:

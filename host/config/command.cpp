@@ -7,6 +7,8 @@
 #include "config/window_run.h"
 #include "common/report.h"
 #include "common/settings_file.h"
+#include "common/signal_escape.h"
+#include "common/unbroken_step.h"
 #include "common/user_settings.h"
 
 namespace quorvane {
@@ -22,6 +24,10 @@ bool LoadStored(std::string* path, BMessage* stored) {
 }
 
 int RunOnTheCommandLine(const ConfigRequest& request) {
+  // A settings file on a disk that does not answer must not keep a signal
+  // from ending the command; the file's writing is never cut short.
+  HoldEndingSignals();
+  const SignalEscape signals;
   std::string path;
   BMessage stored;
   if (!LoadStored(&path, &stored)) return 1;
@@ -35,6 +41,7 @@ int RunOnTheCommandLine(const ConfigRequest& request) {
   }
   if (request.reset || !request.assignments.empty()) {
     std::string error;
+    const UnbrokenStep writing;
     if (!SaveSettingsFile(path, WithSettings(stored, settings), &error)) {
       Say("cannot save the settings: " + error);
       return 1;

@@ -1,5 +1,7 @@
 // The preferences window's Test: the saver run by this same program, in a
-// process of its own, with the settings just saved.
+// process of its own, with the settings just saved. The run never outlives
+// the preferences, however they end: it is sent SIGTERM, which ends it as
+// Escape does, when they do.
 #ifndef QUORVANE_HOST_CONFIG_SAVER_PROCESS_H
 #define QUORVANE_HOST_CONFIG_SAVER_PROCESS_H
 
@@ -17,7 +19,8 @@ class SaverProcess {
   bool Start(std::string* error);
 
  private:
-  // Shared with the thread that waits for the run, which may outlive this.
+  // Shared with the thread that started the run and waits for it, which
+  // may outlive this.
   std::shared_ptr<std::atomic<bool>> running_ = std::make_shared<std::atomic<bool>>(false);
 };
 

@@ -8,6 +8,7 @@
 #include "common/saver_settings.h"
 #include "common/report.h"
 #include "common/settings_file.h"
+#include "common/unbroken_step.h"
 
 namespace quorvane {
 
@@ -66,9 +67,14 @@ ConfigWindow::ConfigWindow(BScreenSaver* saver, SettingsStore store, std::atomic
   root_->AddChild(new BButton(BRect(kWidth - 1 - kMargin - 80, kFrameBottom + 10,
                                     kWidth - 1 - kMargin, kFrameBottom + 36),
                               "test", "Test", new BMessage(kTestMessage)));
+  // The window closes as after Escape; if it has not closed when the grace
+  // is over, what the panel holds is saved all the same. The settings are
+  // whole words the sliders write, so any thread may read them.
+  escapeOnSignal_.emplace([this] { PostMessage(B_QUIT_REQUESTED); }, [this] { Save(); });
 }
 
 ConfigWindow::~ConfigWindow() {
+  escapeOnSignal_.reset();
   // The saver's views run the add-on's code, so they must be gone before
   // anyone is told that the window is.
   RemoveChild(root_);
@@ -82,6 +88,7 @@ void ConfigWindow::SetPreviewTaken(bool taken) {
 }
 
 bool ConfigWindow::Save() {
+  const UnbrokenStep writing;
   BMessage state;
   saver_->SaveState(&state);
   std::string error;

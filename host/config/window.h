@@ -1,10 +1,12 @@
 // The saver's preferences window: a frame around the view that the saver
 // builds its panel in, a line about the preview, and a Test button.
-// Closing it, or Escape, saves what the panel holds.
+// Closing it, Escape, or an ending signal (which presses Escape in it)
+// saves what the panel holds.
 #ifndef QUORVANE_HOST_CONFIG_WINDOW_H
 #define QUORVANE_HOST_CONFIG_WINDOW_H
 
 #include <atomic>
+#include <optional>
 #include <string>
 
 #include <Message.h>
@@ -13,6 +15,7 @@
 #include <View.h>
 #include <Window.h>
 
+#include "common/signal_escape.h"
 #include "config/saver_process.h"
 
 namespace quorvane {
@@ -50,6 +53,8 @@ class ConfigWindow : public BWindow {
   std::atomic<bool>& gone_;
   std::atomic<int>& status_;
   SaverProcess testRun_;
+  // Made with the window and gone before any of it goes.
+  std::optional<EscapeOnSignal> escapeOnSignal_;
   BView* root_;  // owned by the window once added
   BView* config_;
   BStringView* preview_;

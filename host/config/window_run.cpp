@@ -11,6 +11,7 @@
 #include "common/addon.h"
 #include "common/display_closer.h"
 #include "common/report.h"
+#include "common/signal_escape.h"
 #include "common/user_settings.h"
 #include "config/window.h"
 
@@ -23,6 +24,10 @@ constexpr const char* kSignature = "application/x-vnd.Quorvane-preferences";
 }  // namespace
 
 int RunConfigWindow() {
+  // Before the first thread: a signal closes the window as Escape in it
+  // does, and ends the process at once while there is no window yet.
+  HoldEndingSignals();
+  const SignalEscape signals;
   std::string why;
   if (!standin::UseBackend(standin::BackendKind::kSdl, standin::DesktopOptions(), &why)) {
     if (why.empty()) why = "no desktop display answers";

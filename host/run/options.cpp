@@ -99,10 +99,11 @@ std::string UsageText() {
       "aspect kept. Add this line to the \"programs:\" of ~/.xscreensaver:\n"
       "    quorvane --root\n"
       "or install quorvane.xml into /usr/share/xscreensaver/config with\n"
-      "quorvane on PATH. SIGTERM and SIGINT (Control-C) end a run as Escape\n"
-      "does, with the saver's lines and exit status 0; a second SIGINT while\n"
-      "the run ends stops the process at once with status 130 (a second\n"
-      "SIGTERM with 143).\n"
+      "quorvane on PATH. SIGTERM, SIGINT (Control-C) and SIGHUP end a run as\n"
+      "Escape does, with the saver's lines and exit status 0. Before the saver\n"
+      "runs, or when the run has not ended 1.5 seconds later (its window\n"
+      "hidden, say), the signal stops the process with status 128 + its\n"
+      "number: 143, 130 or 129; so does a second signal, at once.\n"
       "\n"
       "Settings are kept in $XDG_CONFIG_HOME/Quorvane/Blur.settings\n"
       "(~/.config/Quorvane/Blur.settings when XDG_CONFIG_HOME is unset), one\n"
@@ -121,12 +122,13 @@ std::string UsageText() {
       "standard error. The manual page quorvane(1) tells more.\n"
       "\n"
       "Exit status:\n"
-      "  0  the run ended normally, by Escape, SIGTERM or SIGINT (or --help,\n"
-      "     --version)\n"
+      "  0  the run ended normally, by Escape, SIGTERM, SIGINT or SIGHUP (or\n"
+      "     --help, --version)\n"
       "  1  the saver could not start or asked to quit, or the X server failed\n"
       "  2  a wrong command line, a window to draw into that is not there, or\n"
       "     the saver add-on could not be loaded\n"
-      "  130, 143  ended hard by a second SIGINT or SIGTERM\n";
+      "  129, 130, 143  stopped by SIGHUP, SIGINT or SIGTERM: before the saver\n"
+      "     ran, when the run did not end within 1.5 seconds, or by a second one\n";
 }
 
 }  // namespace quorvane

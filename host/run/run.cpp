@@ -17,6 +17,7 @@
 #include "common/report.h"
 #include "common/settings_file.h"
 #include "common/signal_escape.h"
+#include "common/unbroken_step.h"
 #include "common/user_settings.h"
 
 namespace quorvane {
@@ -32,6 +33,7 @@ void SaveFirstSettings(const UserSettings& settings, const BScreenSaver& saver) 
   BMessage state;
   saver.SaveState(&state);
   std::string error;
+  const UnbrokenStep writing;
   if (SaveSettingsFile(settings.path, state, &error)) {
     Say("created the settings file " + settings.path);
   } else {
@@ -121,15 +123,17 @@ void PlanTheEnd(const Options& options, const DisplayChoice& display,
 }  // namespace
 
 int RunSaver(const Options& options) {
-  // Before the first thread, so that none of them takes the signals.
+  // Before the first thread, so that none of them takes the signals, and
+  // before the display starts and the settings are read, either of which
+  // can hang on a server or a disk that does not answer.
   HoldEndingSignals();
+  const SignalEscape signals;
   const DisplayChoice display = ChooseDisplay(options);
   DisplayCloser closer;
   if (!display.failed.empty()) {
     Say(display.failed);
     return 2;
   }
-  const SignalEscape signals;
   HostedRun host;
 
   UserSettings settings = LoadUserSettings("; using the default settings");

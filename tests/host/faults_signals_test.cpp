@@ -1,22 +1,305 @@
-// SIGTERM in the middle of a run, as XScreenSaver and the session manager
-// send it: the run ends the way Escape ends it, giving the display back, and
-// the process says all went well.
+// SIGTERM, SIGINT and SIGHUP at every stage of a run and of the settings
+// commands, as XScreenSaver, a terminal and the end of a session send them:
+// while the settings file cannot be read yet, while the X server does not
+// answer, at the very start, while the window is unmapped, during a run.
+// Whatever the stage, the process ends promptly: a run the saver shows
+// ends the way Escape ends it, and one that Escape cannot end is stopped
+// with 128 + the signal's number, with no temporary file left behind.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "support/desktop_session.h"
 #include "support/program_fixture.h"
+#include "support/run_program.h"
+#include "support/temp_folder.h"
 
 namespace {
 
+using desktop_test::Clock;
 using desktop_test::Process;
+using program_test::kProgram;
 using std::chrono::milliseconds;
 using std::chrono::seconds;
+
+// How long any ending may take: generous, for a machine as busy as the
+// whole suite side by side makes it. What is tested is that it ends.
+const auto kEndBound = seconds(5) * QUORVANE_TEST_TIME_SCALE;
+
+// A file that another program holds a lease on, as a file server or a backup
+// tool may: opening it waits until that program lets go, or until the
+// kernel's lease-break time has passed (45 s by default).
+class HeldFile {
+ public:
+  explicit HeldFile(const std::string& path) {
+    // The kernel tells the holder with SIGIO that someone wants the file;
+    // this holder does not let go.
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGIO, &ignore, &previous_);
+    fd_ = open(path.c_str(), O_RDWR | O_CLOEXEC);
+    held_ = fd_ >= 0 && fcntl(fd_, F_SETLEASE, F_WRLCK) == 0;
+  }
+  ~HeldFile() {
+    if (fd_ >= 0) {
+      fcntl(fd_, F_SETLEASE, F_UNLCK);
+      close(fd_);
+    }
+    sigaction(SIGIO, &previous_, nullptr);
+  }
+  HeldFile(const HeldFile&) = delete;
+  HeldFile& operator=(const HeldFile&) = delete;
+
+  bool Held() const { return held_; }
+
+ private:
+  int fd_ = -1;
+  bool held_ = false;
+  struct sigaction previous_ {};
+};
+
+// An X server that takes connections and never answers them, as a hung one
+// does: a client waits for the server's greeting for ever.
+class SilentXServer {
+ public:
+  SilentXServer() {
+    for (int number = 4000; number < 5000 && display_.empty(); ++number) {
+      const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+      if (fd < 0) return;
+      // The abstract name that X clients on Linux try first.
+      sockaddr_un address{};
+      address.sun_family = AF_UNIX;
+      const std::string name = "/tmp/.X11-unix/X" + std::to_string(number);
+      name.copy(address.sun_path + 1, sizeof address.sun_path - 2);
+      const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+      if (bind(fd, reinterpret_cast<sockaddr*>(&address), length) == 0 && listen(fd, 16) == 0) {
+        fd_ = fd;
+        display_ = ":" + std::to_string(number);
+      } else {
+        close(fd);
+      }
+    }
+  }
+  ~SilentXServer() {
+    if (fd_ >= 0) close(fd_);
+  }
+  SilentXServer(const SilentXServer&) = delete;
+  SilentXServer& operator=(const SilentXServer&) = delete;
+
+  const std::string& Display() const { return display_; }
+
+ private:
+  int fd_ = -1;
+  std::string display_;
+};
+
+// How a stage's process must end.
+enum class Ending {
+  kAsEscape,  // status 0 and the saver's closing lines
+  kStopped,   // status 128 + the signal's number
+  // As kStopped, or killed by the signal itself: sent before the program
+  // could have begun to watch for it.
+  kStoppedOrKilled,
+};
+
+class SignalStagesTest;
+
+struct Stage {
+  const char* name;
+  // Starts the program and brings it to the stage.
+  std::function<void(SignalStagesTest&)> reach;
+  Ending ending;
+};
+
+void PrintTo(const Stage& stage, std::ostream* out) { *out << stage.name; }
+
+class SignalStagesTest : public program_test::ProgramTest,
+                         public testing::WithParamInterface<std::tuple<Stage, int>> {
+ public:
+  void SetUp() override {
+    std::filesystem::create_directories(config_ / "Quorvane");
+    WriteTextFile(SettingsPath(), kStoredText);
+  }
+
+  std::string SettingsPath() const { return config_ / "Quorvane/Blur.settings"; }
+
+  // Sent the signal as soon as it has started.
+  void StartRightAway(const std::vector<std::string>& args) {
+    ASSERT_NO_FATAL_FAILURE(Start(args));
+  }
+
+  void StartWithTheSettingsHeld(const std::vector<std::string>& args,
+                                std::map<std::string, std::string> env = {}) {
+    held_ = std::make_unique<HeldFile>(SettingsPath());
+    if (!held_->Held()) GTEST_SKIP() << "this file system takes no leases";
+    ASSERT_NO_FATAL_FAILURE(Start(args, std::move(env)));
+    std::this_thread::sleep_for(kWhileItWaits);
+    // Waiting, it says nothing.
+    if (program_->Wait(milliseconds(0)) != Process::kStillRunning || !Err().empty()) {
+      GTEST_SKIP() << "the settings are read without waiting for the program that holds them: "
+                   << Err();
+    }
+  }
+
+  void StartOnASilentXServer(const std::vector<std::string>& args) {
+    silent_ = std::make_unique<SilentXServer>();
+    ASSERT_NE(silent_->Display(), "") << "no free X display number";
+    ASSERT_NO_FATAL_FAILURE(Start(args, {{"DISPLAY", silent_->Display()}}));
+    ExpectItWaits();
+  }
+
+  // A timed run on the offscreen display, once it draws.
+  void StartAnOffscreenRun() {
+    ASSERT_NO_FATAL_FAILURE(Start({"--offscreen"}));
+    ASSERT_TRUE(WaitUntilSaid("for 5 seconds")) << Err();
+    std::this_thread::sleep_for(milliseconds(300));
+  }
+
+  // The saver on the whole screen of a desktop of the test's own, once it
+  // shows the effect; with `unmapped`, its window then taken off the screen.
+  void StartADesktopRun(bool unmapped) {
+    xvfb_ = std::make_unique<desktop_test::Xvfb>("800x600");
+    QUORVANE_NEED_XVFB(*xvfb_);
+    ASSERT_NO_FATAL_FAILURE(Start({}, {{"DISPLAY", xvfb_->Display()}}));
+    const std::string window = desktop_test::WaitForWindow(xvfb_->Display(), "Quorvane");
+    ASSERT_NE(window, "") << Err();
+    ASSERT_TRUE(WaitForColours()) << Err();
+    if (!unmapped) return;
+    desktop_test::RunTool(xvfb_->Display(), {"xdotool", "windowunmap", "--sync", window});
+    std::this_thread::sleep_for(milliseconds(500));
+    ASSERT_TRUE(desktop_test::VisibleWindows(xvfb_->Display(), "Quorvane").empty());
+  }
+
+  // Preferences on a desktop of the test's own, whose settings cannot be
+  // read: the window is not up yet.
+  void StartThePreferencesWithTheSettingsHeld() {
+    xvfb_ = std::make_unique<desktop_test::Xvfb>("800x600");
+    QUORVANE_NEED_XVFB(*xvfb_);
+    StartWithTheSettingsHeld({"config"}, {{"DISPLAY", xvfb_->Display()}});
+  }
+
+  static constexpr const char* kStoredText = "palpower float 2.5\nnum_p int32 250\n";
+
+ private:
+  static constexpr milliseconds kWhileItWaits{500};
+
+  // Still running after a while, and has not begun to run the saver.
+  void ExpectItWaits() {
+    std::this_thread::sleep_for(kWhileItWaits);
+    EXPECT_EQ(program_->Wait(milliseconds(0)), Process::kStillRunning) << Err();
+    EXPECT_EQ(Out(), "");
+  }
+
+  bool WaitUntilSaid(const std::string& words) {
+    const auto deadline = Clock::now() + seconds(20);
+    while (Err().find(words) == std::string::npos && Clock::now() < deadline) {
+      std::this_thread::sleep_for(milliseconds(20));
+    }
+    return Err().find(words) != std::string::npos;
+  }
+
+  bool WaitForColours() {
+    const auto deadline = Clock::now() + seconds(15);
+    desktop_test::Screenshot shot;
+    do {
+      if (desktop_test::TakeScreenshot(xvfb_->Display(), &shot) && shot.Colours() >= 64) return true;
+      std::this_thread::sleep_for(milliseconds(100));
+    } while (Clock::now() < deadline);
+    return false;
+  }
+
+  std::unique_ptr<HeldFile> held_;
+  std::unique_ptr<SilentXServer> silent_;
+  std::unique_ptr<desktop_test::Xvfb> xvfb_;
+};
+
+const Stage kStages[] = {
+    {"RunWhileTheSettingsFileIsHeld",
+     [](SignalStagesTest& t) { t.StartWithTheSettingsHeld({"--offscreen"}); }, Ending::kStopped},
+    {"PreferencesWhileTheSettingsFileIsHeld",
+     [](SignalStagesTest& t) { t.StartThePreferencesWithTheSettingsHeld(); }, Ending::kStopped},
+    {"SetWhileTheSettingsFileIsHeld",
+     [](SignalStagesTest& t) { t.StartWithTheSettingsHeld({"config", "--set", "num_p=9"}); },
+     Ending::kStopped},
+    {"RunWhileTheXServerDoesNotAnswer",
+     [](SignalStagesTest& t) { t.StartOnASilentXServer({}); }, Ending::kStopped},
+    {"PreferencesWhileTheXServerDoesNotAnswer",
+     [](SignalStagesTest& t) { t.StartOnASilentXServer({"config"}); }, Ending::kStopped},
+    {"RunAtItsVeryStart", [](SignalStagesTest& t) { t.StartRightAway({"--offscreen"}); },
+     Ending::kStoppedOrKilled},
+    {"SetAtItsVeryStart", [](SignalStagesTest& t) { t.StartRightAway({"config", "--set", "num_p=9"}); },
+     Ending::kStoppedOrKilled},
+    {"RunOnTheOffscreenDisplay", [](SignalStagesTest& t) { t.StartAnOffscreenRun(); },
+     Ending::kAsEscape},
+    {"RunOnTheDesktop", [](SignalStagesTest& t) { t.StartADesktopRun(false); }, Ending::kAsEscape},
+    {"RunWhileItsWindowIsUnmapped", [](SignalStagesTest& t) { t.StartADesktopRun(true); },
+     Ending::kStopped},
+};
+
+// No temporary file beside the settings: only the file itself, and the
+// images a run puts in place.
+void ExpectNoTemporaries(const TempFolder& config) {
+  for (const char* folder : {"Quorvane", "QuorvaneBitmaps"}) {
+    std::error_code missing;
+    for (const auto& entry : std::filesystem::directory_iterator(config / folder, missing)) {
+      const std::string name = entry.path().filename().string();
+      EXPECT_TRUE(name == "Blur.settings" || name == "beos.pcx" || name == "beos2.pcx") << name;
+    }
+  }
+}
+
+TEST_P(SignalStagesTest, EndsPromptly) {
+  const auto& [stage, signal] = GetParam();
+  ASSERT_NO_FATAL_FAILURE(stage.reach(*this));
+  if (IsSkipped()) return;
+  program_->Signal(signal);
+  const auto sent = Clock::now();
+  const int status = program_->Wait(kEndBound);
+  ASSERT_NE(status, Process::kStillRunning) << "still running " << Err();
+  EXPECT_LT(Clock::now() - sent, kEndBound);
+  switch (stage.ending) {
+    case Ending::kAsEscape:
+      EXPECT_EQ(status, 0) << Err();
+      ExpectOnlyTheSaversLines(Out());
+      break;
+    case Ending::kStopped:
+      EXPECT_EQ(status, 128 + signal) << Err();
+      break;
+    case Ending::kStoppedOrKilled:
+      EXPECT_TRUE(status == 128 + signal || status == -signal) << status << Err();
+      break;
+  }
+  ExpectNoTemporaries(config_);
+  // Nothing that was asked reached the file when the process was stopped.
+  if (stage.ending != Ending::kAsEscape) {
+    EXPECT_EQ(ReadTextFile(SettingsPath()), kStoredText);
+  }
+}
+
+std::string SignalName(int signal) {
+  return signal == SIGTERM ? "Sigterm" : signal == SIGINT ? "Sigint" : "Sighup";
+}
+
+INSTANTIATE_TEST_SUITE_P(EverySignal, SignalStagesTest,
+                         testing::Combine(testing::ValuesIn(kStages),
+                                          testing::Values(SIGTERM, SIGINT, SIGHUP)),
+                         [](const testing::TestParamInfo<std::tuple<Stage, int>>& info) {
+                           return std::string(std::get<0>(info.param).name) +
+                                  SignalName(std::get<1>(info.param));
+                         });
 
 class SignalFaultsTest : public program_test::ProgramTest {
  protected:
@@ -55,6 +338,43 @@ TEST_F(SignalFaultsTest, OnTheDesktopTheRunEndsWithStatusZero) {
   ASSERT_NE(desktop_test::WaitForWindow(xvfb.Display(), "Quorvane"), "") << Err();
   ExpectAnOrderlyEnd(TerminateMidRun());
   EXPECT_TRUE(desktop_test::VisibleWindows(xvfb.Display(), "Quorvane").empty());
+}
+
+// config --set stopped at random moments, before, while and after it writes:
+// the file is always the old one or the new one, whole, and nothing else
+// is left beside it.
+TEST_F(SignalFaultsTest, SetStoppedAtAnyMomentLeavesTheOldFileOrTheNewOne) {
+  std::filesystem::create_directories(config_ / "Quorvane");
+  const std::string path = config_ / "Quorvane/Blur.settings";
+  ProgramResult first = RunProgram(kProgram, {"config", "--set", "num_p=0"}, Env());
+  ASSERT_EQ(first.status, 0) << first.err;
+  std::mt19937 random(20240);
+  std::uniform_int_distribution<int> delay(0, 15000);  // microseconds
+  int stored = 0;
+  int stopped = 0;
+  for (int round = 1; round <= 50; ++round) {
+    SCOPED_TRACE(round);
+    const int signal = round % 2 == 0 ? SIGTERM : SIGHUP;
+    ASSERT_NO_FATAL_FAILURE(Start({"config", "--set", "num_p=" + std::to_string(round)}));
+    std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
+    program_->Signal(signal);
+    const int status = program_->Wait(kEndBound);
+    ASSERT_NE(status, Process::kStillRunning) << Err();
+    EXPECT_TRUE(status == 0 || status == 128 + signal || status == -signal) << status << Err();
+    stopped += status != 0;
+
+    ProgramResult shown = RunProgram(kProgram, {"config", "--show"}, Env());
+    ASSERT_EQ(shown.status, 0) << shown.err;
+    const std::string before = "palpower=1\nnum_p=" + std::to_string(stored) + "\n";
+    const std::string after = "palpower=1\nnum_p=" + std::to_string(round) + "\n";
+    ASSERT_TRUE(shown.out == before || shown.out == after) << shown.out << shown.err;
+    // A round that was stopped may still have written: its write was let end.
+    if (shown.out == after) stored = round;
+    ExpectNoTemporaries(config_);
+  }
+  // The delays reach past the command's whole run, and below its start.
+  EXPECT_GT(stopped, 0);
+  EXPECT_GT(stored, 0);
 }
 
 }  // namespace
