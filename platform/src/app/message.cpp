@@ -3,11 +3,14 @@
 #include <cstring>
 #include <deque>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 // A field is a name, a type and an array of fixed-size values. The fields
 // live in a deque so that the names GetInfo hands out stay where they are
-// while fields are added.
+// while fields are added, and a field is found by its name through an index
+// of their places: a message of many fields (a settings file written by a
+// script) is filled in time linear in its size, not in its square.
 struct BMessage::Fields {
   struct Field {
     std::string name;
@@ -19,13 +22,14 @@ struct BMessage::Fields {
   };
 
   std::deque<Field> list;
+  // Each field's place in list, by name; a name is never in list twice.
+  std::unordered_map<std::string, size_t> places;
 
   template <typename Self>
   static auto* Named(Self& self, const char* name) {
     decltype(&self.list.front()) found = nullptr;
-    for (auto& field : self.list) {
-      if (field.name == name) found = &field;
-    }
+    const auto place = self.places.find(name);
+    if (place != self.places.end()) found = &self.list[place->second];
     return found;
   }
 
@@ -34,6 +38,7 @@ struct BMessage::Fields {
     if (name == NULL) return B_BAD_VALUE;
     Field* field = Named(*this, name);
     if (field == nullptr) {
+      places.emplace(name, list.size());
       list.push_back(Field{name, type, sizeof(T), {}});
       field = &list.back();
     } else if (field->type != type) {
@@ -41,6 +46,15 @@ struct BMessage::Fields {
     }
     const auto* raw = reinterpret_cast<const unsigned char*>(&value);
     field->bytes.insert(field->bytes.end(), raw, raw + sizeof(T));
+    return B_OK;
+  }
+
+  // What GetInfo answers for one field.
+  static status_t Describe(const Field& field, char** nameFound, type_code* typeFound,
+                           int32* countFound) {
+    if (nameFound != NULL) *nameFound = const_cast<char*>(field.name.c_str());
+    if (typeFound != NULL) *typeFound = field.type;
+    if (countFound != NULL) *countFound = field.Count();
     return B_OK;
   }
 
@@ -113,22 +127,25 @@ status_t BMessage::FindInt8(const char* name, int32 index, int8* value) const {
 status_t BMessage::GetInfo(type_code type, int32 index, char** nameFound,
                            type_code* typeFound, int32* countFound) const {
   if (index < 0) return B_BAD_INDEX;
-  int32 seen = 0;
-  for (const Fields::Field& field : fFields->list) {
-    if (type != B_ANY_TYPE && field.type != type) continue;
-    if (seen++ != index) continue;
-    if (nameFound != NULL) *nameFound = const_cast<char*>(field.name.c_str());
-    if (typeFound != NULL) *typeFound = field.type;
-    if (countFound != NULL) *countFound = field.Count();
-    return B_OK;
+  const std::deque<Fields::Field>& list = fFields->list;
+  if (type == B_ANY_TYPE) {
+    // Counted among all fields, the index is the field's place: no walk.
+    if (static_cast<size_t>(index) >= list.size()) return B_BAD_INDEX;
+    return Fields::Describe(list[static_cast<size_t>(index)], nameFound, typeFound, countFound);
   }
-  return (seen == 0 && type != B_ANY_TYPE) ? B_BAD_TYPE : B_BAD_INDEX;
+  int32 seen = 0;
+  for (const Fields::Field& field : list) {
+    if (field.type != type) continue;
+    if (seen++ == index) return Fields::Describe(field, nameFound, typeFound, countFound);
+  }
+  return seen == 0 ? B_BAD_TYPE : B_BAD_INDEX;
 }
 
 int32 BMessage::CountNames(type_code type) const {
+  if (type == B_ANY_TYPE) return static_cast<int32>(fFields->list.size());
   int32 count = 0;
   for (const Fields::Field& field : fFields->list) {
-    if (type == B_ANY_TYPE || field.type == type) ++count;
+    if (field.type == type) ++count;
   }
   return count;
 }
