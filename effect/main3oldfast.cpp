@@ -52,9 +52,7 @@ void fill_gray_ramp(uint8* pal) {
 // Each image that loads also puts its own palette on the display, until the
 // generated one replaces it.
 void load_mask(const char* file, uint8* mask) {
-  char path[MASK_PATH_LENGTH];
-  mask_path(file, path, MASK_PATH_LENGTH);
-  loadpcx(path, mask, kMaskBytes);
+  loadpcx(mask_path(file).c_str(), mask, kMaskBytes);
 }
 
 StaticField field_of(RunState& run) {

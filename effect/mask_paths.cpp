@@ -2,19 +2,28 @@
 
 #include <FindDirectory.h>
 
-#include <cstdio>
+#include <vector>
 
 const char* const MASK1_FILE = "beos.pcx";
 const char* const MASK2_FILE = "beos2.pcx";
 
-void mask_path(const char* file, char* path, int32 length) {
-  if (length <= 0) return;
-  path[0] = '\0';
+namespace {
 
-  char settings[MASK_PATH_LENGTH];
-  if (find_directory(B_USER_SETTINGS_DIRECTORY, -1, false, settings, MASK_PATH_LENGTH) != B_OK) return;
+// The platform's longest path to start with; find_directory answers
+// B_BAD_VALUE while the buffer is too short, and the folder's name may be
+// longer than any path that opens (an environment variable's length).
+constexpr int32 kFirstGuess = 1024;
+constexpr int32 kLongestFolder = 1 << 20;
 
-  // A cut path could name some other file; an empty one names none.
-  const int written = snprintf(path, length, "%s/QuorvaneBitmaps/%s", settings, file);
-  if (written < 0 || written >= length) path[0] = '\0';
+}  // namespace
+
+std::string mask_path(const char* file) {
+  status_t status = B_BAD_VALUE;
+  for (int32 length = kFirstGuess; status == B_BAD_VALUE && length <= kLongestFolder;
+       length *= 2) {
+    std::vector<char> settings(static_cast<size_t>(length));
+    status = find_directory(B_USER_SETTINGS_DIRECTORY, -1, false, settings.data(), length);
+    if (status == B_OK) return std::string(settings.data()) + "/QuorvaneBitmaps/" + file;
+  }
+  return std::string();
 }

@@ -1,8 +1,10 @@
 #include "pcx_loader.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
 
 #include "frame_geometry.h"
 #include "zndrw_be.h"
@@ -34,19 +36,27 @@ void decode(FILE* file, uint8* dest, int32 count) {
   }
 }
 
-// A pipe, socket or device in place of a picture would block the open or the
-// reads with the screen taken, and could never hold an image anyway.
-bool is_special_file(const char* path) {
-  std::error_code error;
-  const std::filesystem::file_type type = std::filesystem::status(path, error).type();
-  return type == std::filesystem::file_type::fifo || type == std::filesystem::file_type::socket ||
-         type == std::filesystem::file_type::block || type == std::filesystem::file_type::character;
+// Opened once, without waiting, and then looked at through the open file: a
+// pipe, socket, device or folder in place of a picture, even one put there
+// after any look at the name, would block the open or the reads with the
+// screen taken, and could never hold an image anyway.
+FILE* open_picture(const char* path) {
+  const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return nullptr;
+  struct stat info;
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    close(fd);
+    return nullptr;
+  }
+  FILE* file = fdopen(fd, "rb");
+  if (file == nullptr) close(fd);
+  return file;
 }
 
 }  // namespace
 
 void loadpcx_with(const char* path, uint8* dest, int32 count, pcx_palette_sink setpal) {
-  FILE* file = is_special_file(path) ? nullptr : fopen(path, "rb");
+  FILE* file = open_picture(path);
   if (file == nullptr) {
     printf("Could not open %s\n", path);
     return;

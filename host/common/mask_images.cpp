@@ -8,6 +8,7 @@
 #include "common/atomic_file.h"
 #include "common/user_folder.h"
 #include "common/install_tree.h"
+#include "common/plain_file.h"
 #include "common/report.h"
 
 namespace quorvane {
@@ -15,16 +16,32 @@ namespace quorvane {
 namespace {
 
 constexpr const char* kImageFiles[] = {"beos.pcx", "beos2.pcx"};
+// A shipped picture is some kilobytes; this is only a guard.
+constexpr size_t kMaxShippedImageBytes = size_t{16} << 20;
+constexpr const char* kWithoutIt = "; the figures that draw from it stay empty";
 
 bool Exists(const std::string& path) {
   struct stat info;
   return lstat(path.c_str(), &info) == 0 || errno != ENOENT;
 }
 
+// The user's own entry stays as it is, but one that cannot be a picture
+// (a named pipe, a device, a folder) is told about by name: the saver's
+// loader refuses it with no more than "Could not open".
+void TellWhatIsWrongWith(const std::string& image) {
+  struct stat info;
+  if (stat(image.c_str(), &info) != 0) {
+    Say("cannot open the mask image " + image + ": " + std::strerror(errno) + kWithoutIt);
+  } else if (!S_ISREG(info.st_mode)) {
+    Say("the mask image " + image + " is " + KindOfFile(info.st_mode) + ", not a picture file" +
+        kWithoutIt);
+  }
+}
+
 }  // namespace
 
 std::string MaskImageFolder(std::string* error) {
-  const std::string folder = UserSettingsFolder(error);
+  const std::string folder = UserSettingsFolder(FolderUse::kMakeIfMissing, error);
   if (folder.empty()) return {};
   return folder + "/QuorvaneBitmaps";
 }
@@ -41,10 +58,13 @@ void InstallMissingMaskImages(const std::string& from, const std::string& to) {
   }
   for (const char* name : kImageFiles) {
     const std::string target = to + "/" + name;
-    if (Exists(target)) continue;
+    if (Exists(target)) {
+      TellWhatIsWrongWith(target);
+      continue;
+    }
     std::string contents;
     std::string error;
-    if (!ReadWholeFile(from + "/" + name, &contents, &error) ||
+    if (!ReadPlainFile(from + "/" + name, kMaxShippedImageBytes, &contents, &error) ||
         !CreateFileAtomically(target, contents, &error)) {
       Say("cannot put the shipped image in place: " + error);
       continue;

@@ -1,5 +1,6 @@
 #include "common/saver_settings.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -69,9 +70,16 @@ int32_t ParticleValue(double value) { return static_cast<int32_t>(value); }
 SaverSettings SettingsFrom(const BMessage& message) {
   SaverSettings settings;
   float power = 0;
-  if (message.FindFloat(kPalpowerField, &power) == B_OK) settings.palpower = power;
+  // Any finite contrast is the saver's to use, even outside the panel's
+  // range: a hand-written 7 makes a harsher palette, not the default one.
+  if (message.FindFloat(kPalpowerField, &power) == B_OK && std::isfinite(power)) {
+    settings.palpower = power;
+  }
   int32 count = 0;
-  if (message.FindInt32(kParticlesField, &count) == B_OK) settings.particles = count;
+  if (message.FindInt32(kParticlesField, &count) == B_OK) {
+    settings.particles = std::clamp(count, static_cast<int32>(kParticleCount.low),
+                                    static_cast<int32>(kParticleCount.high));
+  }
   return settings;
 }
 

@@ -61,8 +61,10 @@ struct SaverSettings {
   int32_t particles = kDefaultParticles;
 };
 
-// The settings a message holds, the defaults where a field is missing or of
-// another type.
+// The settings that a run of the saver uses from a message, by the saver's
+// own reading of it: the default where a field is missing or of another
+// type, and for a contrast that is not a finite number; a count outside its
+// range is taken at the nearer end. config --show prints these.
 SaverSettings SettingsFrom(const BMessage& message);
 
 // `stored` with the two fields set to `settings`; every other field of it

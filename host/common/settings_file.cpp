@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "common/atomic_file.h"
+#include "common/plain_file.h"
 #include "common/user_folder.h"
 #include "common/settings_format.h"
 
@@ -22,8 +23,16 @@ std::string FolderOf(const std::string& path) {
   return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
 }
 
-// Moves the damaged file out of the way and finishes the user's line.
-LoadResult SetAside(const std::string& path, const std::string& what) {
+// A settings file is a few lines; one far larger is something else, and
+// reading it whole could exhaust the memory.
+constexpr size_t kMaxSettingsBytes = size_t{64} << 20;
+
+// Moves the damaged file out of the way, unless asked to leave it, and
+// finishes the user's line.
+LoadResult SetAside(const std::string& path, const std::string& what, DamagedFile damaged) {
+  if (damaged == DamagedFile::kLeave) {
+    return LoadResult{true, what + "; using the default settings (the file is left as it is)"};
+  }
   LoadResult result;
   std::string movedTo;
   std::string error;
@@ -39,13 +48,13 @@ LoadResult SetAside(const std::string& path, const std::string& what) {
 
 }  // namespace
 
-std::string SettingsFilePath(std::string* error) {
-  const std::string folder = UserSettingsFolder(error);
+std::string SettingsFilePath(FolderUse use, std::string* error) {
+  const std::string folder = UserSettingsFolder(use, error);
   if (folder.empty()) return {};
   return folder + "/" + kFolderName + "/" + kFileName;
 }
 
-LoadResult LoadSettingsFile(const std::string& path, BMessage* into) {
+LoadResult LoadSettingsFile(const std::string& path, BMessage* into, DamagedFile damaged) {
   std::string text;
   std::string error;
   struct stat info;
@@ -57,10 +66,13 @@ LoadResult LoadSettingsFile(const std::string& path, BMessage* into) {
                                 std::strerror(errno) + "; using the default settings"};
   }
   if (!S_ISREG(info.st_mode)) {
-    return SetAside(path, "the settings file " + path + " is not a regular file");
+    return SetAside(path, "the settings file " + path + " is " + KindOfFile(info.st_mode) +
+                    ", not a plain file", damaged);
   }
-  if (!ReadWholeFile(path, &text, &error)) {
-    return SetAside(path, "unreadable settings file: " + error);
+  // Something else may have been put there since the look; what is read is
+  // checked again on the open file.
+  if (!ReadPlainFile(path, kMaxSettingsBytes, &text, &error)) {
+    return SetAside(path, "unreadable settings file: " + error, damaged);
   }
   // A trial parse first, so that a file damaged halfway leaves nothing of it
   // in the saver's settings.
@@ -69,7 +81,8 @@ LoadResult LoadSettingsFile(const std::string& path, BMessage* into) {
   if (!ParseSettingsText(text, &trial, &damage)) {
     return SetAside(path,
                     "damaged settings file " + path + ", line " + std::to_string(damage.line) +
-                        ": " + damage.reason);
+                        ": " + damage.reason,
+                    damaged);
   }
   ParseSettingsText(text, into, &damage);
   return LoadResult{true, {}};

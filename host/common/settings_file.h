@@ -7,11 +7,13 @@
 
 #include <Message.h>
 
+#include "common/user_folder.h"
+
 namespace quorvane {
 
 // <user settings folder>/Quorvane/Blur.settings; empty with *error when the
-// settings folder cannot be found.
-std::string SettingsFilePath(std::string* error);
+// settings folder cannot be found (or, to be used, made).
+std::string SettingsFilePath(FolderUse use, std::string* error);
 
 struct LoadResult {
   // Whether a file still lies at the path after loading. A damaged file that
@@ -21,10 +23,17 @@ struct LoadResult {
   std::string problem;
 };
 
+// What loading does with a damaged or unreadable file. A command that may
+// write the settings moves it aside first, so that its save loses nothing;
+// a command that only reads leaves it where it is.
+enum class DamagedFile { kMoveAside, kLeave };
+
 // Fills *into from the file. A missing file leaves *into empty (the saver's
 // defaults); so does a damaged one, which is moved aside to
-// "<path>.damaged" (or a numbered name after it) so that nothing is lost.
-LoadResult LoadSettingsFile(const std::string& path, BMessage* into);
+// "<path>.damaged" (or a numbered name after it) so that nothing is lost,
+// or left as it is when asked.
+LoadResult LoadSettingsFile(const std::string& path, BMessage* into,
+                            DamagedFile damaged = DamagedFile::kMoveAside);
 
 // Writes the message to path atomically, making the folder first if needed.
 bool SaveSettingsFile(const std::string& path, const BMessage& settings, std::string* error);

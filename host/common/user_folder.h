@@ -7,9 +7,15 @@
 
 namespace quorvane {
 
-// find_directory(B_USER_SETTINGS_DIRECTORY), made if missing; empty, with
-// *error a line for the user, when the platform cannot name it.
-std::string UserSettingsFolder(std::string* error);
+// Whether the folder is made where it is missing: a command that only
+// reads (config --show) changes nothing on disk.
+enum class FolderUse { kMakeIfMissing, kOnlyName };
+
+// find_directory(B_USER_SETTINGS_DIRECTORY), however long its name, made
+// (with the folders above it) if asked; empty, with *error a line for the
+// user that names the folder and the reason, when it cannot be named or
+// made.
+std::string UserSettingsFolder(FolderUse use, std::string* error);
 
 }  // namespace quorvane
 

@@ -20,14 +20,21 @@ struct UserSettings {
   bool fileThere = false;
 };
 
-// Reads the settings file, telling on standard error what is wrong with it
-// (a damaged one is moved aside so that nothing is lost). Where the settings
-// folder cannot be found, that is told with `withoutAFolder` after it, which
-// says what the command does then ("; using the default settings").
-UserSettings LoadUserSettings(std::string_view withoutAFolder);
+// What loading may do on disk. A command that may write the settings (a
+// run's first file, config --set, the preferences window) makes the
+// settings folder and moves a damaged file aside so that nothing is lost;
+// one that only reads them (config --show) changes nothing.
+enum class SettingsAccess { kMayChange, kReadOnly };
 
-// The settings message for the saver: the stored "palpower" and "num_p"
-// where the message has them, replaced by the overrides that are given.
+// Reads the settings file, telling on standard error what is wrong with it.
+// Where the settings folder cannot be found, that is told with
+// `withoutAFolder` after it, which says what the command does then ("; using
+// the default settings").
+UserSettings LoadUserSettings(std::string_view withoutAFolder,
+                              SettingsAccess access = SettingsAccess::kMayChange);
+
+// The settings message for the saver: the stored settings as a run uses
+// them (SettingsFrom), replaced by the overrides that are given.
 BMessage OverriddenSettings(const BMessage& stored, std::optional<float> palpower,
                             std::optional<int32_t> particles);
 

@@ -16,8 +16,8 @@ namespace quorvane {
 namespace {
 
 // The stored settings, or false with the reason said.
-bool LoadStored(std::string* path, BMessage* stored) {
-  const UserSettings settings = LoadUserSettings("");
+bool LoadStored(SettingsAccess access, std::string* path, BMessage* stored) {
+  const UserSettings settings = LoadUserSettings("", access);
   *path = settings.path;
   *stored = settings.message;
   return !path->empty();
@@ -28,9 +28,14 @@ int RunOnTheCommandLine(const ConfigRequest& request) {
   // from ending the command; the file's writing is never cut short.
   HoldEndingSignals();
   const SignalEscape signals;
+  // --show alone only reads: it leaves even a damaged file where it is.
+  const bool writes = request.reset || !request.assignments.empty();
   std::string path;
   BMessage stored;
-  if (!LoadStored(&path, &stored)) return 1;
+  if (!LoadStored(writes ? SettingsAccess::kMayChange : SettingsAccess::kReadOnly, &path,
+                  &stored)) {
+    return 1;
+  }
   if (request.reset) stored = BMessage();
   SaverSettings settings = SettingsFrom(stored);
   // The values were checked with the command line, before anything could be
@@ -39,7 +44,7 @@ int RunOnTheCommandLine(const ConfigRequest& request) {
     std::string error;
     ApplySetting(assignment, &settings, &error);
   }
-  if (request.reset || !request.assignments.empty()) {
+  if (writes) {
     std::string error;
     const UnbrokenStep writing;
     if (!SaveSettingsFile(path, WithSettings(stored, settings), &error)) {

@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -31,7 +33,18 @@ struct Damage {
   // when the loader reads such a file without a word.
   std::string said;
   bool bitesOnlyWithoutRoot = false;
+  // What quorvane tells on standard error about the file, with "%s" for the
+  // path; empty when it says nothing of it.
+  std::string told = {};
 };
+
+constexpr const char* kStaysEmpty = "; the figures that draw from it stay empty";
+
+// Nothing that can stand in a picture's place may make the run wait: it is
+// refused by what it is, and told by name.
+std::string NotAPicture(const std::string& kind) {
+  return "quorvane: the mask image %s is " + kind + ", not a picture file" + kStaysEmpty;
+}
 
 std::vector<Damage> Damages() {
   const std::string image = Shipped();
@@ -61,10 +74,17 @@ std::vector<Damage> Damages() {
        },
        ""},
       {"a folder", [](const std::string& path) { fs::create_directory(path); },
-       "Error reading palette"},
+       "Could not open %s", false, NotAPicture("a folder")},
+      {"a named pipe", [](const std::string& path) { mkfifo(path.c_str(), 0644); },
+       "Could not open %s", false, NotAPicture("a named pipe")},
+      {"a link to an endless device",
+       [](const std::string& path) { fs::create_symlink("/dev/zero", path); }, "Could not open %s",
+       false, NotAPicture("a character device")},
       {"a dangling link",
        [](const std::string& path) { fs::create_symlink(path + ".gone", path); },
-       "Could not open %s"},
+       "Could not open %s", false,
+       std::string("quorvane: cannot open the mask image %s: ") + std::strerror(ENOENT) +
+           kStaysEmpty},
       {"without read permission",
        [image](const std::string& path) {
          WriteTextFile(path, image);
@@ -86,6 +106,7 @@ std::string Fingerprint(const std::string& path) {
   if (lstat(path.c_str(), &info) != 0) return "nothing";
   if (S_ISLNK(info.st_mode)) return "link to " + fs::read_symlink(path).string();
   if (S_ISDIR(info.st_mode)) return "folder";
+  if (S_ISFIFO(info.st_mode)) return "named pipe";
   return "file of " + std::to_string(info.st_size) + " bytes, mode " +
          std::to_string(info.st_mode & 07777);
 }
@@ -114,6 +135,9 @@ TEST(MaskImageFaults, TheRunGoesOnWithTheLoadersMessageAndTheFileStaysAsItWas) {
       EXPECT_EQ(result.out.find("Could not open"), std::string::npos) << result.out;
     } else {
       EXPECT_NE(result.out.find(Expand(damage.said, path)), std::string::npos) << result.out;
+    }
+    if (!damage.told.empty()) {
+      EXPECT_NE(result.err.find(Expand(damage.told, path)), std::string::npos) << result.err;
     }
     EXPECT_EQ(Fingerprint(path), before) << "the user's file must be left as it was";
   }

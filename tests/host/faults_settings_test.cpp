@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -180,7 +181,7 @@ TEST(SettingsFaults, AFolderThatCannotBeUsedIsToldAndTheRunGoesOn) {
          WriteTextFile(root + "/plain", "x");
          return root + "/plain/config";
        },
-       "quorvane: cannot find the user settings folder"},
+       "quorvane: cannot make the user settings folder "},
       {"a plain file where the Quorvane folder goes",
        [](const std::string& root) {
          WriteTextFile(root + "/Quorvane", "mine");
@@ -207,6 +208,74 @@ TEST(SettingsFaults, AFolderThatCannotBeUsedIsToldAndTheRunGoesOn) {
     ExpectTheRunEnded(result);
     EXPECT_NE(result.err.find(c.said), std::string::npos) << result.err;
     for (const auto& [path, text] : before) EXPECT_EQ(ReadTextFile(path), text) << path;
+  }
+}
+
+// A settings home as long as a path may be, and longer: what can be used is
+// used, and what cannot is named with the system's reason, from every
+// command.
+std::string LongFolder(const std::string& root, size_t length, size_t part) {
+  std::string path = root;
+  while (path.size() < length) path += "/" + std::string(std::min(part, length - path.size()), 'q');
+  return path;
+}
+
+TEST(SettingsFaults, ASettingsHomeOfElevenHundredCharactersIsUsedLikeAnyOther) {
+  TempFolder root;
+  const std::string home = LongFolder(root.path(), 1100, 100);
+
+  const ProgramResult run = RunSaverWith(home);
+  ExpectTheRunEnded(run);
+  EXPECT_EQ(run.out.find("Could not open"), std::string::npos) << run.out;
+  EXPECT_NE(run.err.find("created the settings file " + home + "/Quorvane/Blur.settings"),
+            std::string::npos)
+      << run.err;
+
+  const ProgramResult set = RunProgram(kProgram, {"config", "--set", "num_p=30", "--show"},
+                                       {{"XDG_CONFIG_HOME", home}, {"HOME", home}});
+  EXPECT_EQ(set.status, 0) << set.err;
+  EXPECT_EQ(set.out, "palpower=1\nnum_p=30\n");
+}
+
+TEST(SettingsFaults, ASettingsHomeTooLongToUseIsNamedWithTheReason) {
+  const std::string tooLong = std::strerror(ENAMETOOLONG);
+  const struct {
+    const char* name;
+    size_t length;
+    size_t part;
+  } cases[] = {
+      {"one folder's name longer than a name may be", 300, 300},
+      {"a path longer than any path may be", PATH_MAX + 200, 200},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder root;
+    const std::string home = LongFolder(root.path(), c.length, c.part);
+    const std::map<std::string, std::string> env = {{"XDG_CONFIG_HOME", home}, {"HOME", home}};
+
+    const ProgramResult run = RunSaverWith(home);
+    ExpectTheRunEnded(run);
+    EXPECT_NE(run.err.find("quorvane: cannot make the user settings folder " + home + ": " +
+                           tooLong + "; using the default settings\n"),
+              std::string::npos)
+        << run.err;
+    // The saver's own line names the picture it could not open.
+    EXPECT_NE(run.out.find("Could not open " + home + "/QuorvaneBitmaps/beos.pcx\n"),
+              std::string::npos)
+        << run.out;
+
+    const ProgramResult show = RunProgram(kProgram, {"config", "--show"}, env);
+    EXPECT_EQ(show.status, 0) << show.err;
+    EXPECT_EQ(show.out, "palpower=1\nnum_p=250\n");
+    EXPECT_NE(show.err.find(home + "/Quorvane/Blur.settings: " + tooLong), std::string::npos)
+        << show.err;
+
+    const ProgramResult set = RunProgram(kProgram, {"config", "--set", "num_p=30"}, env);
+    EXPECT_EQ(set.status, 1) << set.err;
+    EXPECT_EQ(set.err, "quorvane: cannot make the user settings folder " + home + ": " + tooLong +
+                           "\n");
+
+    EXPECT_TRUE(fs::is_empty(root.path())) << "nothing is made on the way to an unusable folder";
   }
 }
 

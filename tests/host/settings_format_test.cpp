@@ -127,6 +127,53 @@ TEST(SettingsText, FloatsAndIntegersReadBackExactly) {
   EXPECT_EQ(b1, 127);
 }
 
+// A file written by a script, with many fields and one of them repeated
+// among them: every value comes back, in file order, under its own type.
+// (How the reading time grows with the fields is the benchmark's to show.)
+TEST(SettingsText, AFileOfEightyThousandFieldsReadsWhole) {
+  constexpr int kFields = 80000;
+  std::string text = "# written by a script\n";
+  for (int i = 0; i < kFields; ++i) {
+    const std::string name = "field_" + std::to_string(i);
+    text += i % 2 == 0 ? name + " int32 " + std::to_string(i) + "\n"
+                       : name + " float " + std::to_string(i) + ".5\n";
+    if (i % 1000 == 0) text += "repeated int8 " + std::to_string(i / 1000) + "\n";
+  }
+  BMessage message;
+  SettingsDamage damage;
+  ASSERT_TRUE(ParseSettingsText(text, &message, &damage)) << damage.reason;
+
+  ASSERT_EQ(message.CountNames(B_ANY_TYPE), kFields + 1);
+  char* name = nullptr;
+  type_code type = 0;
+  int32 count = 0;
+  for (int i = 0; i < kFields; i += 797) {
+    SCOPED_TRACE(i);
+    // "repeated" came in after field_0.
+    const int32 place = i == 0 ? 0 : i + 1;
+    ASSERT_EQ(message.GetInfo(B_ANY_TYPE, place, &name, &type, &count), B_OK);
+    EXPECT_EQ(std::string(name), "field_" + std::to_string(i));
+    EXPECT_EQ(count, 1);
+    if (i % 2 == 0) {
+      int32 value = 0;
+      EXPECT_EQ(message.FindInt32(name, &value), B_OK);
+      EXPECT_EQ(value, i);
+    } else {
+      float value = 0;
+      EXPECT_EQ(message.FindFloat(name, &value), B_OK);
+      EXPECT_EQ(value, static_cast<float>(i) + 0.5f);
+    }
+  }
+  ASSERT_EQ(message.GetInfo(B_ANY_TYPE, 1, &name, &type, &count), B_OK);
+  EXPECT_EQ(std::string(name), "repeated");
+  EXPECT_EQ(type, B_INT8_TYPE);
+  EXPECT_EQ(count, kFields / 1000);
+  int8 last = 0;
+  EXPECT_EQ(message.FindInt8("repeated", count - 1, &last), B_OK);
+  EXPECT_EQ(last, count - 1);
+  EXPECT_EQ(message.GetInfo(B_ANY_TYPE, kFields + 1, &name, &type, &count), B_BAD_INDEX);
+}
+
 TEST(FormatSettingsText, WritesOneHumanReadableLineAField) {
   BMessage message;
   message.AddFloat("palpower", 1.0f);

@@ -29,22 +29,21 @@ class SettingsFolder {
   std::string old_;
 };
 
-std::string path_of(const char* file) {
-  char path[MASK_PATH_LENGTH];
-  mask_path(file, path, MASK_PATH_LENGTH);
-  return path;
-}
-
 TEST(MaskPaths, LieInTheSettingsFolder) {
   SettingsFolder folder("/tmp/quorvane settings");
-  EXPECT_EQ(path_of(MASK1_FILE), "/tmp/quorvane settings/QuorvaneBitmaps/beos.pcx");
-  EXPECT_EQ(path_of(MASK2_FILE), "/tmp/quorvane settings/QuorvaneBitmaps/beos2.pcx");
+  EXPECT_EQ(mask_path(MASK1_FILE), "/tmp/quorvane settings/QuorvaneBitmaps/beos.pcx");
+  EXPECT_EQ(mask_path(MASK2_FILE), "/tmp/quorvane settings/QuorvaneBitmaps/beos2.pcx");
 }
 
-// A cut-off path could name another file; an empty one names none.
-TEST(MaskPaths, APathTooLongForTheBufferIsLeftEmpty) {
-  SettingsFolder folder("/" + std::string(1000, 'x'));
-  EXPECT_EQ(path_of(MASK1_FILE), "");
+// The loader's "Could not open" must be followed by the file's name, even
+// where the name is too long to open.
+TEST(MaskPaths, AreWholeHoweverLongTheSettingsFolderIs) {
+  for (const size_t length : {1000u, 1100u, 4096u, 5000u, 200000u}) {
+    SCOPED_TRACE(length);
+    const std::string settings = "/" + std::string(length - 1, 'x');
+    SettingsFolder folder(settings);
+    EXPECT_EQ(mask_path(MASK1_FILE), settings + "/QuorvaneBitmaps/beos.pcx");
+  }
 }
 
 }  // namespace

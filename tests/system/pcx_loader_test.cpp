@@ -154,11 +154,16 @@ TEST_F(LoadPcx, UnreadableFilesAreReportedAndChangeNothing) {
   const std::string pipe = path("pipe.pcx");
   unlink(pipe.c_str());
   mkfifo(pipe.c_str(), 0644);
+  // Reading a device would never end: /dev/zero has no end of file.
+  const std::string device = path("device.pcx");
+  unlink(device.c_str());
+  symlink("/dev/zero", device.c_str());
   const Case cases[] = {
       {"missing", missing, "Could not open " + missing + "\n"},
       {"shorter than a palette", write_raw(Bytes(500, 0x41)), "Error reading palette\n"},
-      {"a directory", directory, "Error reading palette\n"},
+      {"a directory", directory, "Could not open " + directory + "\n"},
       {"a pipe", pipe, "Could not open " + pipe + "\n"},
+      {"a link to a device", device, "Could not open " + device + "\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
