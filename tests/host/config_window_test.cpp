@@ -1,26 +1,41 @@
 // quorvane config on a desktop (an Xvfb server of the test's own): the
 // preferences window with the saver's whole panel, a drag of a slider's
-// thumb, the arrow keys on the focused slider, and Escape saving it all.
+// thumb, the arrow keys on the focused slider, and Escape saving it all;
+// the window ended from outside (a signal, the window manager's close box,
+// the window destroyed) saving the same, and a Test run that never outlives
+// the preferences.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
+#include <sstream>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "support/close_window.h"
 #include "support/desktop_session.h"
 #include "support/program_fixture.h"
+#include "support/run_program.h"
 #include "support/temp_folder.h"
 
 namespace {
 
+using desktop_test::Clock;
+using desktop_test::Process;
 using desktop_test::Screenshot;
+using program_test::kProgram;
 using std::chrono::milliseconds;
 using std::chrono::seconds;
 
@@ -117,6 +132,20 @@ class ConfigWindowTest : public program_test::DesktopProgramTest {
 
   void Key(const std::string& key) { desktop_test::PressKey(xvfb_.Display(), key); }
 
+  // The contrast one step up from 2.5, as a person moves it.
+  void MoveTheContrastUp() {
+    Key("Tab");
+    Key("Right");
+    std::this_thread::sleep_for(milliseconds(300));
+  }
+
+  // What `quorvane config --show` says of the stored settings.
+  std::string Shown() {
+    const ProgramResult shown = RunProgram(kProgram, {"config", "--show"}, Env());
+    EXPECT_EQ(shown.status, 0) << shown.err;
+    return shown.out;
+  }
+
   // Escape closes the window; the program then ends on its own.
   void CloseWithEscape() {
     Key("Escape");
@@ -207,6 +236,137 @@ TEST_F(ConfigWindowTest, TheArrowKeysMoveTheFocusedSliderByOneStep) {
   const std::string stored = Stored();
   EXPECT_EQ(StoredNumber(stored, "palpower float "), 2.53f) << stored;
   EXPECT_NE(stored.find("num_p int32 249\n"), std::string::npos) << stored;
+}
+
+// How long the end of the window or of the Test run may take: generous,
+// for a machine as busy as the whole suite side by side makes it.
+const auto kEndBound = seconds(5) * QUORVANE_TEST_TIME_SCALE;
+
+std::string SignalName(int signal) {
+  return signal == SIGTERM ? "Sigterm" : signal == SIGINT ? "Sigint" : signal == SIGHUP ? "Sighup" : "Sigkill";
+}
+
+// The processes whose parent is `parent` now.
+std::vector<pid_t> ChildrenOf(pid_t parent) {
+  std::vector<pid_t> children;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    std::getline(stat, line);
+    // pid (comm) state ppid ...: the name may hold spaces and parentheses.
+    const size_t close = line.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream rest(line.substr(close + 1));
+    char state = 0;
+    pid_t ppid = 0;
+    rest >> state >> ppid;
+    if (ppid == parent) children.push_back(std::stoi(name));
+  }
+  return children;
+}
+
+// The preferences ended by a signal, as a session's end or a terminal ends
+// them: the window closes as Escape closes it, what the panel holds is
+// saved, and the process ends.
+class ConfigWindowSignalTest : public ConfigWindowTest, public testing::WithParamInterface<int> {};
+
+TEST_P(ConfigWindowSignalTest, SavesWhatThePanelHoldsAndEnds) {
+  Store("palpower float 2.5\nnum_p int32 250\n");
+  ASSERT_NO_FATAL_FAILURE(Open());
+  MoveTheContrastUp();
+  program_->Signal(GetParam());
+  EXPECT_EQ(program_->Wait(kEndBound), 0) << Err();
+  EXPECT_EQ(Shown(), "palpower=2.51\nnum_p=250\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(EverySignal, ConfigWindowSignalTest, testing::Values(SIGTERM, SIGINT, SIGHUP),
+                         [](const testing::TestParamInfo<int>& info) { return SignalName(info.param); });
+
+// The Test run, full screen over the preferences, and the preferences ended
+// under it, SIGKILL too: the run goes with them.
+class TestRunEndTest : public ConfigWindowTest, public testing::WithParamInterface<int> {
+ protected:
+  void SetUp() override {
+    ConfigWindowTest::SetUp();
+    // The run is orphaned when the preferences end; this process adopts it,
+    // so that it can see the run end and collect it.
+    ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+  }
+  void TearDown() override {
+    if (run_ > 0 && waitpid(run_, nullptr, WNOHANG) == 0) {
+      kill(run_, SIGKILL);
+      waitpid(run_, nullptr, 0);
+    }
+    ConfigWindowTest::TearDown();
+  }
+
+  // Presses Test and answers once the run covers the screen.
+  void StartTheTestRun() {
+    // The button's middle, inside the window.
+    Tool({"xdotool", "mousemove", "--window", window_, "389", "318", "click", "1"});
+    ASSERT_NE(desktop_test::WaitForWindow(xvfb_.Display(), "Quorvane"), "") << Err();
+    const std::vector<pid_t> children = ChildrenOf(program_->Pid());
+    ASSERT_EQ(children.size(), 1u);
+    run_ = children[0];
+  }
+
+  // True once the run has ended, within the bound.
+  bool TheRunEnds() {
+    const auto deadline = Clock::now() + kEndBound;
+    do {
+      if (waitpid(run_, nullptr, WNOHANG) == run_) {
+        run_ = -1;
+        return true;
+      }
+      std::this_thread::sleep_for(milliseconds(20));
+    } while (Clock::now() < deadline);
+    return false;
+  }
+
+  pid_t run_ = -1;
+};
+
+TEST_P(TestRunEndTest, TheRunEndsWithThePreferences) {
+  const int signal = GetParam();
+  Store("palpower float 2.5\nnum_p int32 250\n");
+  ASSERT_NO_FATAL_FAILURE(Open());
+  ASSERT_NO_FATAL_FAILURE(StartTheTestRun());
+  program_->Signal(signal);
+  const int status = program_->Wait(kEndBound);
+  EXPECT_EQ(status, signal == SIGKILL ? -SIGKILL : 0) << Err();
+  EXPECT_TRUE(TheRunEnds()) << "the Test run is still there";
+  EXPECT_TRUE(desktop_test::VisibleWindows(xvfb_.Display(), "Quorvane").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(EverySignal, TestRunEndTest,
+                         testing::Values(SIGTERM, SIGINT, SIGHUP, SIGKILL),
+                         [](const testing::TestParamInfo<int>& info) { return SignalName(info.param); });
+
+// The window closed from outside, as closing it: by the window manager's
+// close box (WM_DELETE_WINDOW).
+TEST_F(ConfigWindowTest, ClosedFromOutsideItSavesAndEnds) {
+  struct Case {
+    const char* how;
+    std::function<void(const std::string& window)> close;
+  };
+  const Case cases[] = {
+      {"the close box",
+       [this](const std::string& window) {
+         EXPECT_TRUE(desktop_test::AskToClose(xvfb_.Display(), window));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    if (std::string(c.how) == "the close box" && !desktop_test::kCanAskToClose) continue;
+    Store("palpower float 2.5\nnum_p int32 250\n");
+    ASSERT_NO_FATAL_FAILURE(Open());
+    MoveTheContrastUp();
+    c.close(window_);
+    EXPECT_EQ(program_->Wait(kEndBound), 0) << Err();
+    EXPECT_EQ(Shown(), "palpower=2.51\nnum_p=250\n");
+  }
 }
 
 }  // namespace

@@ -10,6 +10,21 @@
 
 namespace standin::sdl {
 
+namespace {
+
+unsigned long X11Id(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return 0;
+#if defined(SDL_VIDEO_DRIVER_X11)
+  return info.info.x11.window;
+#else
+  return 0;
+#endif
+}
+
+}  // namespace
+
 ViewWindows::~ViewWindows() {
   for (Shown& shown : fShown) SDL_DestroyWindow(shown.window);
 }
@@ -39,6 +54,10 @@ void ViewWindows::Open(ViewWindowClient* client) {
                                   SDL_WINDOWPOS_CENTERED, std::max(client->Width(), 1),
                                   std::max(client->Height(), 1), SDL_WINDOW_SHOWN);
   if (shown.window == nullptr) return;
+  // Others may destroy it; its DestroyNotify comes through SDL's
+  // window-system events.
+  shown.xWindow = X11Id(shown.window);
+  if (shown.xWindow != 0) SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
   fShown.push_back(std::move(shown));
   // The full-screen display hides the pointer; a panel needs it.
   SDL_ShowCursor(SDL_ENABLE);
@@ -64,7 +83,7 @@ void ViewWindows::Present(ViewWindowClient* client, std::vector<uint32> pixels, 
 }
 
 void ViewWindows::Blit(Shown& shown) {
-  if (shown.pixels.empty()) return;
+  if (shown.pixels.empty() || shown.gone) return;
   SDL_Surface* target = SDL_GetWindowSurface(shown.window);
   if (target == nullptr) return;
   SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(
@@ -93,9 +112,34 @@ void ViewWindows::HandleKey(Shown& shown, const SDL_KeyboardEvent& key) {
   shown.client->Deliver(message);
 }
 
+void ViewWindows::TellGone(Shown& shown) {
+  if (shown.gone) return;
+  shown.gone = true;
+  shown.client->Deliver(BMessage(B_QUIT_REQUESTED));
+}
+
+bool ViewWindows::HandleWindowSystemEvent(const SDL_SysWMmsg& message) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  if (message.subsystem != SDL_SYSWM_X11 || message.msg.x11.event.type != DestroyNotify) {
+    return false;
+  }
+  for (Shown& shown : fShown) {
+    if (shown.xWindow == message.msg.x11.event.xdestroywindow.window) {
+      TellGone(shown);
+      return true;
+    }
+  }
+#else
+  (void)message;
+#endif
+  return false;
+}
+
 bool ViewWindows::Handle(const SDL_Event& event) {
   Shown* shown = nullptr;
   switch (event.type) {
+    case SDL_SYSWMEVENT:
+      return HandleWindowSystemEvent(*event.syswm.msg);
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       shown = FindWindow(event.button.windowID);

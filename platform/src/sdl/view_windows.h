@@ -1,11 +1,13 @@
 // The desktop windows of the platform windows that draw their views: one
 // SDL window each, of the window's size, that shows the latest picture and
-// hands the pointer, the keys and the close box to its window. Used on the
-// desktop display's thread only.
+// hands the pointer, the keys and the close box to its window; one that
+// another program destroys is closed for its window the same way. Used on
+// the desktop display's thread only.
 #ifndef QUORVANE_PLATFORM_SRC_SDL_VIEW_WINDOWS_H
 #define QUORVANE_PLATFORM_SRC_SDL_VIEW_WINDOWS_H
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <vector>
 
@@ -35,6 +37,8 @@ class ViewWindows {
     std::vector<uint32> pixels;
     int width = 0;
     int height = 0;
+    unsigned long xWindow = 0;  // its X11 id, 0 on other window systems
+    bool gone = false;          // destroyed by someone else
   };
 
   Shown* Find(ViewWindowClient* client);
@@ -42,6 +46,10 @@ class ViewWindows {
   void Blit(Shown& shown);
   void HandleMouse(Shown& shown, uint32 what, int x, int y, Uint32 buttons);
   void HandleKey(Shown& shown, const SDL_KeyboardEvent& key);
+  // A window someone else has destroyed is closed for its platform window,
+  // once, as by its close box.
+  void TellGone(Shown& shown);
+  bool HandleWindowSystemEvent(const SDL_SysWMmsg& message);
 
   std::vector<Shown> fShown;
 };
