@@ -5,6 +5,7 @@
 #include "kernel/thread_util.h"
 #include "sdl/foreign_window.h"
 #include "sdl/message_box.h"
+#include "sdl/x_errors.h"
 
 namespace standin::sdl {
 
@@ -143,13 +144,18 @@ void SdlDisplay::ThreadMain(DesktopOptions options, std::promise<std::string>* s
   // The default actions of SIGINT and SIGTERM stay: a user's Control-C ends
   // the process as it would without SDL.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // Before SDL's video, which puts back at its end the handler it found.
+  HandleXErrors();
   std::string why;
   const unsigned long foreign = FindForeignWindow(options, &why);
   if (!why.empty()) {
     started->set_value(why);
     return;
   }
-  if (foreign != 0) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+  if (foreign != 0) {
+    WatchForeignWindow(foreign);
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+  }
   // Only the desktop's own window systems: where they fail, SDL would go on
   // to drivers that show nothing anywhere.
   if (std::getenv("SDL_VIDEODRIVER") == nullptr && foreign == 0) {
@@ -165,11 +171,11 @@ void SdlDisplay::ThreadMain(DesktopOptions options, std::promise<std::string>* s
     started->set_value(failed);
     return;
   }
-  // In place of SDL's own handler, which asks the server more from inside
-  // the handler and hangs when the window has gone.
-  if (foreign != 0) WatchForeignWindow(foreign);
+  HandleXErrors();  // in place of SDL's own
   fVideo = std::make_unique<VideoOutput>();
-  if (!fVideo->Make(options, foreign, &why)) {
+  const bool made = fVideo->Make(options, foreign, &why);
+  if (foreign != 0) EndIfForeignWindowWentAway(foreign, fVideo->Window(), made);
+  if (!made) {
     fVideo.reset();
     SDL_Quit();
     started->set_value(why);
@@ -185,6 +191,8 @@ void SdlDisplay::ThreadMain(DesktopOptions options, std::promise<std::string>* s
   fTone.Close();
   fVideo.reset();
   SDL_Quit();
+  // The errors of SDL's last requests may be the window's going, or not.
+  LookIntoKeptError();
 }
 
 void SdlDisplay::RunTasks(std::deque<std::function<void()>>& tasks) {

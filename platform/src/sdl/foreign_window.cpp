@@ -1,23 +1,17 @@
 #include "sdl/foreign_window.h"
 
-#include <atomic>
+#include <SDL_syswm.h>
+
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
-#ifdef QUORVANE_WITH_X11
-#include <unistd.h>
-
-#include <X11/Xlib.h>
-#include <X11/Xproto.h>
-#endif
+#include "sdl/x_errors.h"
 
 namespace standin::sdl {
 
 namespace {
 
-std::atomic<unsigned long> gWatched{0};
-std::atomic<bool> gLost{false};
+unsigned long gForeign = 0;
 
 std::string Hex(unsigned long id) {
   char text[32];
@@ -25,37 +19,17 @@ std::string Hex(unsigned long id) {
   return text;
 }
 
-}  // namespace
-
-#ifdef QUORVANE_WITH_X11
-
-namespace {
-
-std::atomic<bool> gProbeFailed{false};
-
-int ProbeHandler(Display*, XErrorEvent*) {
-  gProbeFailed = true;
-  return 0;
-}
-
-bool WindowIsGone(const XErrorEvent& error) {
-  return error.resourceid == gWatched.load() &&
-         (error.error_code == BadWindow || error.error_code == BadDrawable);
-}
-
-int WatchHandler(Display* display, XErrorEvent* error) {
-  if (WindowIsGone(*error)) {
-    gLost = true;
-    return 0;
-  }
-  // Xlib's own handler would end the process too, in several lines.
-  char text[160] = "";
-  XGetErrorText(display, error->error_code, text, sizeof text);
-  std::fprintf(stderr, "quorvane: the X server refused a request (%s, request %d.%d)\n", text,
-               error->request_code, error->minor_code);
-  std::fflush(stdout);
-  std::fflush(stderr);
-  _exit(1);
+// Waits until the server has answered every request SDL has sent for the
+// window, so that their errors have all come to the handler.
+void Settle(SDL_Window* drawing) {
+#if defined(QUORVANE_WITH_X11) && defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (drawing == nullptr || SDL_GetWindowWMInfo(drawing, &info) != SDL_TRUE) return;
+  if (info.subsystem == SDL_SYSWM_X11) XSync(info.info.x11.display, False);
+#else
+  (void)drawing;
+#endif
 }
 
 }  // namespace
@@ -67,47 +41,30 @@ unsigned long FindForeignWindow(const DesktopOptions& options, std::string* why)
     *why = "DISPLAY is not set, and the window is an X11 one";
     return 0;
   }
-  Display* display = XOpenDisplay(name);
-  if (display == nullptr) {
-    *why = std::string("cannot open the X display ") + name;
-    return 0;
-  }
-  unsigned long window = options.foreignWindow;
-  if (window == 0) window = DefaultRootWindow(display);
-  // No other thread uses Xlib yet, so the process-wide handler can be
-  // borrowed for the one question.
-  gProbeFailed = false;
-  XErrorHandler previous = XSetErrorHandler(ProbeHandler);
-  XWindowAttributes attributes;
-  const Status known = XGetWindowAttributes(display, window, &attributes);
-  XSync(display, False);
-  XSetErrorHandler(previous);
-  XCloseDisplay(display);
-  if (known == 0 || gProbeFailed) {
-    *why = "there is no window " + Hex(window) + " on the X display " + name;
-    return 0;
-  }
-  return window;
+  return WindowOnDisplay(name, options.foreignWindow, why);
 }
 
 void WatchForeignWindow(unsigned long window) {
-  gWatched = window;
-  gLost = false;
-  XSetErrorHandler(WatchHandler);
+  gForeign = window;
+  WatchForLoss(window);
 }
 
-#else
+void WatchOwnWindow(unsigned long window) { WatchForLoss(window); }
 
-unsigned long FindForeignWindow(const DesktopOptions& options, std::string* why) {
-  if (options.foreignWindow == 0 && !options.rootWindow) return 0;
-  *why = "this build cannot draw into X11 windows (built without libx11-dev)";
-  return 0;
+bool TakeOwnWindowLoss(unsigned long window) { return TakeWindowLoss(window); }
+
+void EndIfForeignWindowWentAway(unsigned long window, SDL_Window* drawing, bool made) {
+  Settle(drawing);
+  bool gone = WindowGone(window);
+  // SDL's own handlers, which it sets around some of its requests, may have
+  // taken the window's errors; a start that failed asks after it.
+  if (!gone && !made) {
+    std::string why;
+    gone = WindowOnDisplay(std::getenv("DISPLAY"), window, &why) == 0;
+  }
+  if (gone) EndOnXTrouble("the window " + Hex(window) + " went away while starting");
 }
 
-void WatchForeignWindow(unsigned long window) { gWatched = window; }
-
-#endif
-
-bool TakeForeignWindowLoss() { return gLost.exchange(false); }
+bool TakeForeignWindowLoss() { return TakeWindowLoss(gForeign); }
 
 }  // namespace standin::sdl

@@ -5,7 +5,7 @@
 #ifndef QUORVANE_PLATFORM_SRC_SDL_FOREIGN_WINDOW_H
 #define QUORVANE_PLATFORM_SRC_SDL_FOREIGN_WINDOW_H
 
-#include <SupportDefs.h>
+#include <SDL.h>
 
 #include <standin/Backend.h>
 
@@ -16,14 +16,25 @@ namespace standin::sdl {
 // The X11 id of the window the options ask for (the given one, or the root
 // window of the default screen), once it has been seen to exist on
 // $DISPLAY. 0 when they ask for none, or, with *why in a few words, when it
-// cannot be had.
+// cannot be had. Call it once the process handles X errors (HandleXErrors).
 unsigned long FindForeignWindow(const DesktopOptions& options, std::string* why);
 
-// From now on an X error about `window` means its owner has destroyed it;
-// any other X error ends the process with status 1 after one line on
-// standard error. Call it once SDL's video has started, whose own handler
-// it replaces.
+// From now on X errors about `window` mean its owner has destroyed it (see
+// WatchForLoss).
 void WatchForeignWindow(unsigned long window);
+
+// The process's own windows, which another program may destroy as well,
+// are watched the same way; 0, a window of another window system, never
+// goes.
+void WatchOwnWindow(unsigned long window);
+bool TakeOwnWindowLoss(unsigned long window);
+
+// For the end of the display's start, once SDL has tried to take the
+// window (`drawing`, null if it could not, `made` whether all went well):
+// if the window has gone meanwhile, the process ends with one line and
+// status 1, since there is nothing to draw into and nobody has a run to
+// end yet.
+void EndIfForeignWindowWentAway(unsigned long window, SDL_Window* drawing, bool made);
 
 // True once, the first time after the watched window has gone.
 bool TakeForeignWindowLoss();

@@ -1,0 +1,45 @@
+#include "support/x_window.h"
+
+#include <cstdio>
+
+#ifdef QUORVANE_TESTS_WITH_X11
+#include <X11/Xlib.h>
+#endif
+
+namespace desktop_test {
+
+#ifdef QUORVANE_TESTS_WITH_X11
+
+XWindow::XWindow(const std::string& display, int width, int height) {
+  ::Display* server = XOpenDisplay(display.c_str());
+  if (server == nullptr) return;
+  server_ = server;
+  window_ = XCreateSimpleWindow(server, DefaultRootWindow(server), 0, 0, width, height, 0, 0, 0);
+  XMapWindow(server, window_);
+  XSync(server, False);
+  char id[32];
+  std::snprintf(id, sizeof id, "0x%lx", window_);
+  id_ = id;
+}
+
+XWindow::~XWindow() {
+  Destroy();
+  if (server_ != nullptr) XCloseDisplay(static_cast<::Display*>(server_));
+}
+
+void XWindow::Destroy() {
+  if (server_ == nullptr || window_ == 0) return;
+  XDestroyWindow(static_cast<::Display*>(server_), window_);
+  XSync(static_cast<::Display*>(server_), False);
+  window_ = 0;
+}
+
+#else
+
+XWindow::XWindow(const std::string& /*display*/, int /*width*/, int /*height*/) {}
+XWindow::~XWindow() {}
+void XWindow::Destroy() {}
+
+#endif
+
+}  // namespace desktop_test

@@ -1,0 +1,41 @@
+// A plain X window of the test's own, for the program to draw into as into
+// the window XScreenSaver hands a hack, and destroyed at the moment the
+// test chooses, as its owner may destroy it.
+#ifndef QUORVANE_TESTS_SUPPORT_X_WINDOW_H
+#define QUORVANE_TESTS_SUPPORT_X_WINDOW_H
+
+#include <string>
+
+namespace desktop_test {
+
+// Whether this build of the tests can make one (it needs libx11-dev).
+#ifdef QUORVANE_TESTS_WITH_X11
+inline constexpr bool kCanMakeWindows = true;
+#else
+inline constexpr bool kCanMakeWindows = false;
+#endif
+
+class XWindow {
+ public:
+  // Mapped at the top left of that X display's screen, once the server has
+  // made it.
+  XWindow(const std::string& display, int width, int height);
+  // Destroys it if it is still there.
+  ~XWindow();
+  XWindow(const XWindow&) = delete;
+  XWindow& operator=(const XWindow&) = delete;
+
+  // "0x...", "" when it could not be made.
+  const std::string& Id() const { return id_; }
+  // Returns once the server has destroyed it.
+  void Destroy();
+
+ private:
+  void* server_ = nullptr;  // Xlib's Display, kept out of this header
+  unsigned long window_ = 0;
+  std::string id_;
+};
+
+}  // namespace desktop_test
+
+#endif  // QUORVANE_TESTS_SUPPORT_X_WINDOW_H
