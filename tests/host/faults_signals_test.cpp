@@ -346,10 +346,14 @@ TEST_F(SignalFaultsTest, OnTheDesktopTheRunEndsWithStatusZero) {
 TEST_F(SignalFaultsTest, SetStoppedAtAnyMomentLeavesTheOldFileOrTheNewOne) {
   std::filesystem::create_directories(config_ / "Quorvane");
   const std::string path = config_ / "Quorvane/Blur.settings";
+  // The delays reach from before the command has begun to past its end,
+  // however fast this build and this machine run it.
+  const auto started = Clock::now();
   ProgramResult first = RunProgram(kProgram, {"config", "--set", "num_p=0"}, Env());
   ASSERT_EQ(first.status, 0) << first.err;
+  const auto whole = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - started);
   std::mt19937 random(20240);
-  std::uniform_int_distribution<int> delay(0, 15000);  // microseconds
+  std::uniform_int_distribution<long> delay(0, whole.count() * 3 / 2);  // microseconds
   int stored = 0;
   int stopped = 0;
   for (int round = 1; round <= 50; ++round) {
@@ -372,7 +376,6 @@ TEST_F(SignalFaultsTest, SetStoppedAtAnyMomentLeavesTheOldFileOrTheNewOne) {
     if (shown.out == after) stored = round;
     ExpectNoTemporaries(config_);
   }
-  // The delays reach past the command's whole run, and below its start.
   EXPECT_GT(stopped, 0);
   EXPECT_GT(stored, 0);
 }
