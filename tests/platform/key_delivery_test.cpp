@@ -44,21 +44,22 @@ const std::map<char, Key> kKeys = {
     {'S', {B_UNMAPPED_KEY_DOWN, B_UNMAPPED_KEY_UP, 0x4b, 0}},  // left Shift
 };
 
-struct Sent {
+struct KeyFields {
   uint32 what;
   int32 key;
   int8 byte;
-  bool operator==(const Sent&) const = default;
-  friend void PrintTo(const Sent& sent, std::ostream* out) {
-    *out << "{what " << sent.what << ", key " << sent.key << ", byte " << int(sent.byte) << "}";
+  bool operator==(const KeyFields&) const = default;
+  friend void PrintTo(const KeyFields& fields, std::ostream* out) {
+    *out << "{what " << fields.what << ", key " << fields.key << ", byte " << int(fields.byte)
+         << "}";
   }
 };
 
-Sent Fields(const BMessage& message) {
-  Sent sent{message.what, -1, -1};
-  message.FindInt32("key", &sent.key);
-  message.FindInt8("byte", &sent.byte);
-  return sent;
+KeyFields Fields(const BMessage& message) {
+  KeyFields fields{message.what, -1, -1};
+  message.FindInt32("key", &fields.key);
+  message.FindInt8("byte", &fields.byte);
+  return fields;
 }
 
 // A window screen that keeps a key table from its key messages, as the
@@ -82,13 +83,12 @@ class TableWindow final : public ScreenClient {
 
   void CatchUp() {
     for (auto& [message, handled] : fQueue) {
-      const Sent sent = Fields(message);
-      fHeard.push_back(sent);
-      const bool down = sent.what == B_KEY_DOWN || sent.what == B_UNMAPPED_KEY_DOWN;
-      if (down) {
-        fTable.insert(sent.key);
+      const KeyFields heard = Fields(message);
+      fHeard.push_back(heard);
+      if (heard.what == B_KEY_DOWN || heard.what == B_UNMAPPED_KEY_DOWN) {
+        fTable.insert(heard.key);
       } else {
-        fTable.erase(sent.key);
+        fTable.erase(heard.key);
       }
       if (handled) handled();
     }
@@ -105,7 +105,7 @@ class TableWindow final : public ScreenClient {
     return down;
   }
 
-  const std::vector<Sent>& Heard() const { return fHeard; }
+  const std::vector<KeyFields>& Heard() const { return fHeard; }
 
  private:
   void Queue(const BMessage& message, std::function<void()> handled) {
@@ -116,7 +116,7 @@ class TableWindow final : public ScreenClient {
   const bool fSlow;
   const DisplayMode fMode{0, 640, 480, 8};
   std::vector<std::pair<BMessage, std::function<void()>>> fQueue;
-  std::vector<Sent> fHeard;
+  std::vector<KeyFields> fHeard;
   std::set<int32> fTable;
 };
 
@@ -150,8 +150,8 @@ class KeyScript {
   }
 
   const std::vector<std::string>& Reads() const { return fReads; }
-  const std::vector<Sent>& Sent_() const { return fSent; }
-  const std::vector<Sent>& Heard() const { return fWindow.Heard(); }
+  const std::vector<KeyFields>& Sent() const { return fSent; }
+  const std::vector<KeyFields>& Heard() const { return fWindow.Heard(); }
   KeyDelivery& Keys() { return fKeys; }
   ScreenStack& Stack() { return fStack; }
 
@@ -160,13 +160,13 @@ class KeyScript {
   ScreenStack fStack{[this](ScreenClient*) { fKeys.HandOver(); }};
   KeyDelivery fKeys{fStack};
   std::vector<std::string> fReads;
-  std::vector<Sent> fSent;
+  std::vector<KeyFields> fSent;
 };
 
 // Each key's messages, in the order its window heard them.
-std::map<int32, std::vector<Sent>> ByKey(const std::vector<Sent>& all) {
-  std::map<int32, std::vector<Sent>> byKey;
-  for (const Sent& sent : all) byKey[sent.key].push_back(sent);
+std::map<int32, std::vector<KeyFields>> ByKey(const std::vector<KeyFields>& all) {
+  std::map<int32, std::vector<KeyFields>> byKey;
+  for (const KeyFields& fields : all) byKey[fields.key].push_back(fields);
   return byKey;
 }
 
@@ -199,7 +199,7 @@ TEST(KeyDelivery, EveryTapIsReadDownAndEveryMessageArrivesEachKeysInOrder) {
     KeyScript script(c.slowWindow);
     script.Play(c.script);
     EXPECT_EQ(script.Reads(), c.reads);
-    EXPECT_EQ(ByKey(script.Heard()), ByKey(script.Sent_()));
+    EXPECT_EQ(ByKey(script.Heard()), ByKey(script.Sent()));
   }
 }
 
@@ -230,7 +230,7 @@ TEST(KeyDelivery, WhenFramesStopTheHeldMessagesStillGoOnInOrder) {
   std::string frames;
   for (int i = 0; i < 300; ++i) frames += "f ";
   script.Play(frames);
-  EXPECT_EQ(ByKey(script.Heard()), ByKey(script.Sent_())) << "the rest go as frames come";
+  EXPECT_EQ(ByKey(script.Heard()), ByKey(script.Sent())) << "the rest go as frames come";
 }
 
 }  // namespace
