@@ -345,7 +345,7 @@ INSTANTIATE_TEST_SUITE_P(EverySignal, TestRunEndTest,
                          [](const testing::TestParamInfo<int>& info) { return SignalName(info.param); });
 
 // The window closed from outside, as closing it: by the window manager's
-// close box (WM_DELETE_WINDOW).
+// close box (WM_DELETE_WINDOW), or destroyed outright (xdotool windowclose).
 TEST_F(ConfigWindowTest, ClosedFromOutsideItSavesAndEnds) {
   struct Case {
     const char* how;
@@ -356,6 +356,7 @@ TEST_F(ConfigWindowTest, ClosedFromOutsideItSavesAndEnds) {
        [this](const std::string& window) {
          EXPECT_TRUE(desktop_test::AskToClose(xvfb_.Display(), window));
        }},
+      {"destroyed", [this](const std::string& window) { Tool({"xdotool", "windowclose", window}); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.how);

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "backend/key_message.h"
+#include "sdl/foreign_window.h"
 #include "sdl/key_map.h"
 
 namespace standin::sdl {
@@ -54,10 +55,13 @@ void ViewWindows::Open(ViewWindowClient* client) {
                                   SDL_WINDOWPOS_CENTERED, std::max(client->Width(), 1),
                                   std::max(client->Height(), 1), SDL_WINDOW_SHOWN);
   if (shown.window == nullptr) return;
-  // Others may destroy it; its DestroyNotify comes through SDL's
-  // window-system events.
+  // Others may destroy it: its X errors are then its loss, and its
+  // DestroyNotify comes through SDL's window-system events.
   shown.xWindow = X11Id(shown.window);
-  if (shown.xWindow != 0) SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+  if (shown.xWindow != 0) {
+    WatchOwnWindow(shown.xWindow);
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+  }
   fShown.push_back(std::move(shown));
   // The full-screen display hides the pointer; a panel needs it.
   SDL_ShowCursor(SDL_ENABLE);
@@ -118,6 +122,12 @@ void ViewWindows::TellGone(Shown& shown) {
   shown.client->Deliver(BMessage(B_QUIT_REQUESTED));
 }
 
+void ViewWindows::TellLosses() {
+  for (Shown& shown : fShown) {
+    if (shown.xWindow != 0 && TakeOwnWindowLoss(shown.xWindow)) TellGone(shown);
+  }
+}
+
 bool ViewWindows::HandleWindowSystemEvent(const SDL_SysWMmsg& message) {
 #if defined(SDL_VIDEO_DRIVER_X11)
   if (message.subsystem != SDL_SYSWM_X11 || message.msg.x11.event.type != DestroyNotify) {
@@ -136,6 +146,9 @@ bool ViewWindows::HandleWindowSystemEvent(const SDL_SysWMmsg& message) {
 }
 
 bool ViewWindows::Handle(const SDL_Event& event) {
+  // An X error about a window that has gone comes in the middle of SDL's
+  // handling of the events, before this one.
+  TellLosses();
   Shown* shown = nullptr;
   switch (event.type) {
     case SDL_SYSWMEVENT:

@@ -49,6 +49,7 @@ class ViewWindows {
   // A window someone else has destroyed is closed for its platform window,
   // once, as by its close box.
   void TellGone(Shown& shown);
+  void TellLosses();
   bool HandleWindowSystemEvent(const SDL_SysWMmsg& message);
 
   std::vector<Shown> fShown;
