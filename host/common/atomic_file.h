@@ -7,13 +7,16 @@
 
 namespace quorvane {
 
-// Replaces the file at path with contents in one step: a temporary file in the
-// same folder is written, synced and renamed over it. On any failure the old
+// Puts contents at path in one step, as a PendingFile does: a new name or a
+// regular file (past any links, which stay links) is replaced whole, keeping
+// a replaced file's permissions and making a new one private to the user;
+// a device or a named pipe is written where it is. On any failure the old
 // file is left as it was, no temporary stays, and *error says what failed.
 bool WriteFileAtomically(const std::string& path, std::string_view contents, std::string* error);
 
 // The same for a file that must not exist yet: fails with EEXIST's message,
-// leaving whatever is at path untouched, when something is already there.
+// leaving whatever is at path (a link too) untouched, when something is
+// already there.
 bool CreateFileAtomically(const std::string& path, std::string_view contents, std::string* error);
 
 // Renames path to "<path><suffix>", or "<path><suffix>.1", ".2", ... when

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "common/atomic_file.h"
+#include "common/output_target.h"
 #include "common/plain_file.h"
 #include "common/user_folder.h"
 #include "common/settings_format.h"
@@ -17,11 +18,6 @@ namespace {
 constexpr const char* kFolderName = "Quorvane";
 constexpr const char* kFileName = "Blur.settings";
 constexpr const char* kDamagedSuffix = ".damaged";
-
-std::string FolderOf(const std::string& path) {
-  size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
-}
 
 // A settings file is a few lines; one far larger is something else, and
 // reading it whole could exhaust the memory.

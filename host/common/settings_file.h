@@ -36,6 +36,8 @@ LoadResult LoadSettingsFile(const std::string& path, BMessage* into,
                             DamagedFile damaged = DamagedFile::kMoveAside);
 
 // Writes the message to path atomically, making the folder first if needed.
+// A file kept as a link (into a dotfiles folder) is replaced where the link
+// points, and the link stays.
 bool SaveSettingsFile(const std::string& path, const BMessage& settings, std::string* error);
 
 }  // namespace quorvane

@@ -1,5 +1,5 @@
-// Where a recording's bytes go: a temporary file beside the target that is
-// renamed over it only once it is complete, or the process's standard output.
+// Where a recording's bytes go: a file that appears under its name only once
+// it is complete, or the process's standard output.
 #ifndef QUORVANE_HOST_RECORD_OUTPUT_H
 #define QUORVANE_HOST_RECORD_OUTPUT_H
 
@@ -7,46 +7,43 @@
 #include <string>
 #include <vector>
 
+#include "common/pending_file.h"
 #include "record/encoder.h"
 
 namespace quorvane {
 
 class OutputFile final : public ByteSink {
  public:
-  // Makes the temporary file beside path. Null, with *error, when the folder
-  // cannot take it or path names a folder. Until Commit or the end of the
-  // object, an interrupt or termination of the process removes it too; one
-  // such file at a time.
+  // The file for path, by PendingFile's rules: nothing is seen under a new
+  // name or in place of a regular file until Commit, and a process that dies
+  // first leaves nothing; a new file gets what the umask allows. A path that
+  // is this process's standard output (/dev/stdout) is taken as below. Null,
+  // with *error, when the file cannot be had or path names a folder.
   static std::unique_ptr<OutputFile> Create(const std::string& path, std::string* error);
   // Keeps a copy of standard output for the recording and points file
   // descriptor 1 at standard error, so that whatever else the process prints
   // stays out of the recording.
   static std::unique_ptr<OutputFile> TakeStandardOutput(std::string* error);
 
-  // Removes the temporary file unless it was committed.
-  ~OutputFile() override;
+  // Forgets the file unless it was committed.
+  ~OutputFile() override = default;
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
   bool Write(const void* data, size_t size) override;
   const std::string& Error() const override { return error_; }
 
-  // Writes out what is buffered; a file is synced and renamed to its path.
-  // False, with *error, on any failure; the temporary file is gone then.
+  // Writes out what is buffered; a file is synced and put under its name.
+  // False, with *error, on any failure; nothing is left of the file then.
   bool Commit(std::string* error);
-  // Removes the temporary file now, for a process that ends at once.
+  // Forgets the file now, for a process that ends at once.
   void Discard();
 
  private:
-  OutputFile(int fd, std::string shownName, std::string path, std::string temporary);
+  explicit OutputFile(std::unique_ptr<PendingFile> file);
   bool Flush();
-  bool WriteAll(const uint8_t* data, size_t size);
-  bool Failure(const std::string& what, int code);
 
-  int fd_;
-  std::string shownName_;  // the path, or "standard output"
-  std::string path_;       // empty for standard output
-  std::string temporary_;  // empty for standard output, and once removed or renamed
+  std::unique_ptr<PendingFile> file_;
   std::vector<uint8_t> buffer_;
   std::string error_;
 };

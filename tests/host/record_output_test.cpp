@@ -77,7 +77,8 @@ TEST(RecordOutput, PlacesThatCannotTakeTheFileAreToldAtOnce) {
     std::string says;
   };
   const Case cases[] = {
-      {folder / "missing/clip.gif", "cannot create a temporary file in " + folder / "missing"},
+      {folder / "missing/clip.gif",
+       "cannot create " + folder / "missing/clip.gif" + ": No such file or directory"},
       {folder / "plain/clip.gif", "Not a directory"},
       {folder / "sub", "it is a folder"},
   };

@@ -203,7 +203,8 @@ TEST_F(RecordProgramTest, WrongCommandLinesExitWithTwoAndOneLine) {
 TEST_F(RecordProgramTest, AFailedWriteLeavesNoFileSaysWhatFailedAndExitsWithOne) {
   ProgramResult nowhere = Record({"--out", out_ / "missing/clip.gif", "--frames", "3"});
   EXPECT_EQ(nowhere.status, 1);
-  EXPECT_TRUE(Contains(nowhere.err, "cannot create a temporary file in " + out_ / "missing"))
+  EXPECT_TRUE(Contains(nowhere.err, "cannot create " + out_ / "missing/clip.gif" +
+                                        ": No such file or directory"))
       << nowhere.err;
 
   // The shell's file-size limit stands in for a full disk.
