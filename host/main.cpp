@@ -13,6 +13,7 @@
 #include "config/command.h"
 #include "record/command.h"
 #include "common/report.h"
+#include "common/standard_output.h"
 #include "run/command.h"
 
 namespace {
@@ -20,8 +21,8 @@ namespace {
 // Whatever the saver printed must really have reached standard output before
 // the status says all went well.
 int FinishOutput(int status) {
-  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-    quorvane::Say(std::string("cannot write to standard output: ") + std::strerror(errno));
+  if (const int failure = quorvane::FinishStandardOutput()) {
+    quorvane::Say(std::string("cannot write to standard output: ") + std::strerror(failure));
     return status == 0 ? 1 : status;
   }
   return status;
@@ -43,6 +44,7 @@ void OpenClosedStandardStreams() {
 
 int main(int argc, char** argv) {
   OpenClosedStandardStreams();
+  quorvane::WatchStandardOutput();
   struct Subcommand {
     std::string_view name;
     int (*run)(const std::vector<std::string>& args);

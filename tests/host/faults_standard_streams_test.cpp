@@ -1,6 +1,7 @@
-// The program started with standard streams closed, as a careless script or
-// a daemon's "2>&-" starts it: what it would have said goes nowhere, and
-// never into the recording it writes or the X connection it opens.
+// The program's standard streams as scripts leave them: closed, as a
+// careless script or a daemon's "2>&-" starts it (what it would have said
+// goes nowhere, and never into the recording it writes or the X connection
+// it opens), or full, as a disk or /dev/full is (the real cause is told).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -67,6 +68,43 @@ TEST_P(ClosedStreamsTest, TheRunEndsWellAndItsFilesHoldOnlyWhatTheyShould) {
 
 INSTANTIATE_TEST_SUITE_P(Streams, ClosedStreamsTest, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<ClosedStreams>& info) {
+                           return std::string(info.param.name);
+                         });
+
+struct FullOutput {
+  const char* name;
+  Words args;
+};
+
+void PrintTo(const FullOutput& c, std::ostream* out) { *out << c.name; }
+
+const FullOutput kFullCases[] = {
+    {"offscreen_run", {"--offscreen", "--frames", "2"}},
+    {"desktop_run", {"--frames", "2"}},
+    {"record_to_a_file", {"record", "--frames", "2", "--quiet", "--out", "OUT"}},
+    {"record_to_standard_output", {"record", "--frames", "2", "--format", "gif", "--out", "-"}},
+    {"config_show", {"config", "--show"}},
+    {"version", {"--version"}},
+};
+
+class FullOutputTest : public program_test::DesktopProgramTest,
+                       public testing::WithParamInterface<FullOutput> {};
+
+TEST_P(FullOutputTest, SaysTheRealCauseAndFails) {
+  TempFolder folder;
+  Words argv{"-c", "exec \"$0\" \"$@\" >/dev/full", program_test::kProgram};
+  for (const std::string& word : GetParam().args) {
+    argv.push_back(word == "OUT" ? folder.path() + "/clip.gif" : word);
+  }
+  const ProgramResult result = RunProgram("/bin/sh", argv, Env());
+  EXPECT_EQ(result.status, 1);
+  const std::vector<std::string> lines = Lines(result.err);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), "quorvane: cannot write to standard output: No space left on device");
+}
+
+INSTANTIATE_TEST_SUITE_P(Streams, FullOutputTest, testing::ValuesIn(kFullCases),
+                         [](const testing::TestParamInfo<FullOutput>& info) {
                            return std::string(info.param.name);
                          });
 
