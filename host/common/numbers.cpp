@@ -91,11 +91,20 @@ std::string InvalidValue(std::string_view value, std::string_view name, std::str
          std::string(want);
 }
 
-std::string ShortestText(double value) {
+namespace {
+
+template <typename Number>
+std::string ShortestOf(Number value) {
   char text[32];
   auto [end, status] = std::to_chars(text, text + sizeof text, value);
   return status == std::errc() ? std::string(text, end) : std::string();
 }
+
+}  // namespace
+
+std::string ShortestText(double value) { return ShortestOf(value); }
+
+std::string ShortestText(float value) { return ShortestOf(value); }
 
 std::string FixedText(double value, int decimals) {
   char text[48];

@@ -39,6 +39,8 @@ std::string InvalidValue(std::string_view value, std::string_view name, std::str
 
 // The shortest text that reads back as the same double: 0.05, 3600, 2.5.
 std::string ShortestText(double value);
+// The same for a float: the fewest digits that strtof reads back as it.
+std::string ShortestText(float value);
 
 // A decimal with a fixed number of decimals: FixedText(1, 2) is "1.00".
 std::string FixedText(double value, int decimals);

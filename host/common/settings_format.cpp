@@ -74,9 +74,9 @@ bool AppendValueLine(const BMessage& message, const char* name, type_code type, 
   if (type == B_FLOAT_TYPE) {
     float number = 0;
     if (message.FindFloat(name, index, &number) != B_OK) return false;
-    // Nine significant digits pin down every float exactly.
-    std::snprintf(value, sizeof value, "%.9g", static_cast<double>(number));
-    *text += FieldLine(name, "float", value);
+    // The fewest digits that read back as this very float: 3.42, not
+    // 3.42000008.
+    *text += FieldLine(name, "float", ShortestText(number).c_str());
   } else if (type == B_INT32_TYPE) {
     int32 number = 0;
     if (message.FindInt32(name, index, &number) != B_OK) return false;

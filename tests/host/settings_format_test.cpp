@@ -185,6 +185,28 @@ TEST(FormatSettingsText, WritesOneHumanReadableLineAField) {
   EXPECT_NE(text.find("\nnum_p int32 250\n"), std::string::npos) << text;
 }
 
+// What the panel and config --set store is written as a person typed it:
+// the fewest digits that read back as the same float.
+TEST(FormatSettingsText, WritesTheShortestTextOfEachFloat) {
+  const struct {
+    float value;
+    const char* text;
+  } cases[] = {
+      {3.42f, "3.42"},   {1.0f, "1"},          {5.0f, "5"},        {2.51f, "2.51"},
+      {0.1f, "0.1"},     {1.0f / 3.0f, "0.33333334"},              {-0.0f, "-0"},
+      {FLT_MAX, "3.4028235e+38"},              {std::numeric_limits<float>::denorm_min(), "1e-45"},
+      {std::numeric_limits<float>::infinity(), "inf"},
+  };
+  for (const auto& c : cases) {
+    BMessage message;
+    message.AddFloat("palpower", c.value);
+    std::string text, error;
+    ASSERT_TRUE(FormatSettingsText(message, &text, &error)) << error;
+    EXPECT_NE(text.find(std::string("\npalpower float ") + c.text + "\n"), std::string::npos)
+        << text;
+  }
+}
+
 TEST(FormatSettingsText, RefusesANameThatWouldNotReadBack) {
   for (const char* name : {"two words", "#hash"}) {
     SCOPED_TRACE(name);
