@@ -6,7 +6,9 @@ namespace {
 
 // Options that ask for different displays at once.
 std::optional<std::string> Conflict(const Options& options) {
-  if (options.root && options.windowId) return std::string("give --root or --window-id, not both");
+  // --root and --window-id together are no conflict: the window is drawn
+  // into, as every hack does (XScreenSaver's preview adds --window-id to
+  // the hack's --root).
   const char* into = options.root ? "--root" : options.windowId ? "--window-id" : nullptr;
   if (into != nullptr && options.window) {
     return std::string(into) + " draws into a window of another program and cannot go with --window";
@@ -19,6 +21,12 @@ std::optional<std::string> Conflict(const Options& options) {
   }
   if (options.offscreen && options.fps) {
     return std::string("--fps shows on the desktop display and cannot go with --offscreen");
+  }
+  if (options.offscreen && options.delay) {
+    return std::string("--delay paces the desktop display and cannot go with --offscreen");
+  }
+  if (options.unpaced && options.delay) {
+    return std::string("--delay paces the frames and cannot go with --unpaced");
   }
   return std::nullopt;
 }
@@ -38,10 +46,12 @@ Command ParseCommandLine(const std::vector<std::string>& args) {
           Flag("--root", &options.root),
           WindowIdOption("--window-id", &options.windowId),
           Flag("--fps", &options.fps),
+          Whole("--delay", 0, kMaxDelay, &options.delay),
+          Flag("--no-sound", &options.noSound),
           Override(kContrast, &options.palpower),
           Override(kParticleCount, &options.particles),
       },
-      "run"};
+      "run", OptionDashes::kOneOrTwo};
   command.reading = ReadCommandLine(syntax, args);
   if (command.reading.outcome != CommandOutcome::kGo) return command;
   if (auto problem = Conflict(options)) {
@@ -73,7 +83,8 @@ std::string UsageText() {
       "\n"
       "On a desktop (X11 or Wayland) the saver fills the screen and draws one\n"
       "frame per refresh of the monitor. Where there is no desktop it says so\n"
-      "and runs on the offscreen display, an in-memory screen.\n"
+      "and runs on the offscreen display, an in-memory screen; a display that\n"
+      "is named but cannot be opened ends the run with status 1.\n"
       "\n"
       "Options of run:\n"
       "  --window       show it in an ordinary resizable window instead\n"

@@ -47,8 +47,20 @@ void SaveFirstSettings(const UserSettings& settings, const BScreenSaver& saver) 
 struct DisplayChoice {
   bool desktop = false;
   std::string whyNot;  // when the user wanted the desktop and there is none
-  std::string failed;  // when the window to draw into cannot be used
+  std::string failed;  // when the run cannot be shown where it was asked to be
+  int status = 2;      // the exit status that goes with failed
 };
+
+// True when the environment names a desktop display, which a script expects
+// to be used: one that cannot be opened is then a failure, not a reason to
+// run somewhere else.
+bool DisplayNamed() {
+  for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* value = std::getenv(variable);
+    if (value != nullptr && value[0] != '\0') return true;
+  }
+  return false;
+}
 
 // The window a hack draws into: the one named on the command line, else the
 // one XScreenSaver names, else the root window with --root. An ordinary
@@ -95,6 +107,9 @@ DisplayChoice ChooseDisplay(const Options& options) {
   // program that gave it the window.
   if (desktop.foreignWindow != 0 || desktop.rootWindow) {
     choice.failed = "cannot draw into the window asked for: " + choice.whyNot;
+  } else if (DisplayNamed()) {
+    choice.failed = choice.whyNot + "; --offscreen runs the saver without a desktop";
+    choice.status = 1;
   }
   return choice;
 }
@@ -132,7 +147,7 @@ int RunSaver(const Options& options) {
   DisplayCloser closer;
   if (!display.failed.empty()) {
     Say(display.failed);
-    return 2;
+    return display.status;
   }
   HostedRun host;
 

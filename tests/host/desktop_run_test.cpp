@@ -33,24 +33,50 @@ int FramesPerSecond(const std::string& out) {
 }
 
 TEST(DesktopRun, WithoutADesktopItSaysSoInOneLineAndRunsOffscreen) {
-  // Nothing set, and a display that no server answers.
-  for (const char* display : {"", ":4711"}) {
-    SCOPED_TRACE(display);
+  TempFolder config;
+  const ProgramResult result = RunProgram(
+      kProgram, {"--frames", "5"},
+      {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"XDG_CONFIG_HOME", config.path()},
+       {"HOME", config.path()}});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(Lines(result.out).size(), 3u) << result.out;
+  std::vector<std::string> said;
+  for (const std::string& line : Lines(result.err)) {
+    if (line.find("display") != std::string::npos) said.push_back(line);
+  }
+  ASSERT_EQ(said.size(), 1u) << result.err;
+  EXPECT_NE(said[0].find("DISPLAY"), std::string::npos) << said[0];
+  EXPECT_NE(said[0].find("running on the offscreen display"), std::string::npos) << said[0];
+}
+
+// A display the environment names and no server answers is a failure a
+// script can see: one line naming it, status 1, no run anywhere else.
+TEST(DesktopRun, ANamedDisplayThatCannotBeOpenedFailsWithOneLine) {
+  const struct {
+    const char* variable;
+    const char* value;
+    const char* named;  // how the line names it
+  } cases[] = {
+      {"DISPLAY", ":4711", "DISPLAY=:4711"},
+      {"DISPLAY", "nohost.invalid:0", "DISPLAY=nohost.invalid:0"},
+      {"WAYLAND_DISPLAY", "wayland-4711", "WAYLAND_DISPLAY=wayland-4711"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.named);
     TempFolder config;
-    const ProgramResult result = RunProgram(
-        kProgram, {"--frames", "5"},
-        {{"DISPLAY", display}, {"WAYLAND_DISPLAY", ""}, {"XDG_CONFIG_HOME", config.path()},
-         {"HOME", config.path()}});
-    EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(Lines(result.out).size(), 3u) << result.out;
-    std::vector<std::string> said;
-    for (const std::string& line : Lines(result.err)) {
-      if (line.find("display") != std::string::npos) said.push_back(line);
-    }
+    std::map<std::string, std::string> env{{"DISPLAY", ""},
+                                           {"WAYLAND_DISPLAY", ""},
+                                           {"XDG_RUNTIME_DIR", config.path()},
+                                           {"XDG_CONFIG_HOME", config.path()},
+                                           {"HOME", config.path()}};
+    env[c.variable] = c.value;
+    const ProgramResult result = RunProgram(kProgram, {"--frames", "5"}, env);
+    EXPECT_EQ(result.status, 1) << result.err;
+    EXPECT_EQ(result.out, "") << "the saver ran somewhere else";
+    const std::vector<std::string> said = Lines(result.err);
     ASSERT_EQ(said.size(), 1u) << result.err;
-    EXPECT_NE(said[0].find(std::string("DISPLAY") + (display[0] ? "=" : "")), std::string::npos)
-        << said[0];
-    EXPECT_NE(said[0].find("running on the offscreen display"), std::string::npos) << said[0];
+    EXPECT_NE(said[0].find(c.named), std::string::npos) << said[0];
+    EXPECT_NE(said[0].find("--offscreen"), std::string::npos) << said[0];
   }
 }
 
