@@ -1,5 +1,6 @@
 #include "common/command_line.h"
 
+#include <cctype>
 #include <cstdio>
 
 #include "common/numbers.h"
@@ -54,8 +55,29 @@ bool ReadValue(const OptionRow& row, const std::string& text, OptionValue* value
 
 struct Given {
   const OptionRow* row;
+  std::string spelled;  // "-delay" or "--delay", for the lines that refuse it
   std::string text;
 };
+
+bool OneDash(const CommandSyntax& syntax, std::string_view word) {
+  return syntax.dashes == OptionDashes::kOneOrTwo && word.size() > 1 && word[0] == '-' &&
+         word[1] != '-';
+}
+
+// The word as the table spells its options: "-root=x" is "--root=x" where
+// one dash names them too.
+std::string TableSpelling(const CommandSyntax& syntax, const std::string& word) {
+  return OneDash(syntax, word) ? "-" + word : word;
+}
+
+// Whether the word after an option is the next option rather than its
+// value: "--" and anything, or a dash and a letter where one dash names
+// options ("-root"), but never a negative number ("-5"), which is refused
+// as the value it is.
+bool NamesAnOption(const CommandSyntax& syntax, const std::string& word) {
+  if (word.rfind("--", 0) == 0) return true;
+  return OneDash(syntax, word) && std::isalpha(static_cast<unsigned char>(word[1])) != 0;
+}
 
 }  // namespace
 
@@ -123,11 +145,12 @@ CommandReading ReadCommandLine(const CommandSyntax& syntax, const std::vector<st
   bool sawWord = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    if (arg == kHelp || arg == kShortHelp) {
+    const std::string word = TableSpelling(syntax, arg);
+    if (word == kHelp || arg == kShortHelp) {
       help = true;
       continue;
     }
-    if (arg == kVersion) {
+    if (word == kVersion) {
       version = true;
       continue;
     }
@@ -139,30 +162,32 @@ CommandReading ReadCommandLine(const CommandSyntax& syntax, const std::vector<st
       return Wrong("unexpected argument '" + arg + "'");
     }
     const size_t equals = arg.find('=');
-    const std::string name = arg.substr(0, equals);
-    const OptionRow* row = RowNamed(syntax, name);
-    if (row == nullptr) return Wrong("unknown option '" + name + "'");
+    const std::string spelled = arg.substr(0, equals);
+    const OptionRow* row = RowNamed(syntax, TableSpelling(syntax, spelled));
+    if (row == nullptr) return Wrong("unknown option '" + spelled + "'");
     std::string text;
     if (row->kind == ValueKind::kNone) {
-      if (equals != std::string::npos) return Wrong("option " + name + " takes no value");
+      if (equals != std::string::npos) return Wrong("option " + spelled + " takes no value");
     } else if (equals != std::string::npos) {
       text = arg.substr(equals + 1);
-    } else if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) {
+    } else if (i + 1 < args.size() && !NamesAnOption(syntax, args[i + 1])) {
       text = args[++i];
     } else {
-      return Wrong("option " + name + " needs a value");
+      return Wrong("option " + spelled + " needs a value");
     }
     for (const Given& earlier : given) {
-      if (earlier.row == row && !row->repeatable) return Wrong("option " + name + " is given twice");
+      if (earlier.row == row && !row->repeatable) {
+        return Wrong("option " + spelled + " is given twice");
+      }
     }
-    given.push_back({row, std::move(text)});
+    given.push_back({row, spelled, std::move(text)});
   }
   if (help) return CommandReading{CommandOutcome::kHelp, {}};
   if (version) return CommandReading{CommandOutcome::kVersion, {}};
   for (const Given& word : given) {
     OptionValue value;
     if (!ReadValue(*word.row, word.text, &value)) {
-      return Wrong(InvalidValue(word.text, word.row->name, word.row->want));
+      return Wrong(InvalidValue(word.text, word.spelled, word.row->want));
     }
     word.row->take(value);
   }

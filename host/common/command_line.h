@@ -3,6 +3,9 @@
 // the reader holds the rules that are the same for all of them:
 //   - a value as "--opt V" or "--opt=V"; a word after the option that starts
 //     with "--" is the next option, not a value;
+//   - where the command says so, "-opt" is "--opt" (XScreenSaver's hacks take
+//     their options with one dash), and a word of a dash and a letter after
+//     an option is the next option too ("-5" stays a value);
 //   - a missing value, a value given to an option that takes none, an option
 //     given twice, an unknown option and a value that is not what the option
 //     takes each get one line that names the option;
@@ -94,15 +97,20 @@ OptionRow Decimal(std::string_view name, double low, double high, std::string wa
   return row;
 }
 
+// How the command's options may be spelled: "--opt" only, or "-opt" as well.
+// Either way an option is one row and given once, however it is spelled.
+enum class OptionDashes { kTwo, kOneOrTwo };
+
 struct CommandSyntax {
   CommandSyntax(std::string_view command, std::vector<OptionRow> options,
-                std::string_view word = {})
-      : command(command), options(std::move(options)), word(word) {}
+                std::string_view word = {}, OptionDashes dashes = OptionDashes::kTwo)
+      : command(command), options(std::move(options)), word(word), dashes(dashes) {}
 
   std::string_view command;  // "record"; empty for the plain run
   std::vector<OptionRow> options;
   // A bare word the command allows once (the plain run's "run").
   std::string_view word;
+  OptionDashes dashes;
 };
 
 enum class CommandOutcome { kGo, kHelp, kVersion, kWrong };
@@ -120,7 +128,8 @@ struct ParsedCommand {
 };
 
 // Reads args (the words after the command's name) through the table: every
-// option's value goes to its row's target, in the order given. Help and
+// option's value goes to its row's target, in the order given. A line that
+// refuses a word names the option as it was spelled there. Help and
 // version are answered before any value is read, but a word that is wrong in
 // its form (unknown, missing its value, given twice) still is refused.
 CommandReading ReadCommandLine(const CommandSyntax& syntax, const std::vector<std::string>& args);

@@ -12,6 +12,9 @@
 namespace quorvane {
 
 inline constexpr int32_t kMaxFrames = 2'000'000'000;
+// The longest --delay, in microseconds: one frame a second. Escape, a
+// signal or a closed window still end the run within about one delay.
+inline constexpr int32_t kMaxDelay = 1'000'000;
 
 struct Options {
   // The in-memory display even where there is a desktop to show on.
@@ -23,11 +26,18 @@ struct Options {
   // Render exactly this many frames and stop; without it the run is timed.
   std::optional<int32_t> frames;
   // As an XScreenSaver hack: into the root window (or the window that
-  // XSCREENSAVER_WINDOW names), or into the X11 window with this id.
+  // XSCREENSAVER_WINDOW names), or into the X11 window with this id, which
+  // goes before the root window when both are given.
   bool root = false;
   std::optional<uint32_t> windowId;
   // The frame rate and processor load in a corner of the shown picture.
   bool fps = false;
+  // At least this many microseconds from one frame to the next; 0 or none
+  // is one frame per refresh.
+  std::optional<int32_t> delay;
+  // No beep at the end of the run. A run drawn into another program's
+  // window is silent without it.
+  bool noSound = false;
   // The two settings for this run only, in place of the stored ones.
   std::optional<float> palpower;
   std::optional<int32_t> particles;
