@@ -13,12 +13,6 @@ namespace {
 
 unsigned long gForeign = 0;
 
-std::string Hex(unsigned long id) {
-  char text[32];
-  std::snprintf(text, sizeof text, "0x%lx", id);
-  return text;
-}
-
 // Waits until the server has answered every request SDL has sent for the
 // window, so that their errors have all come to the handler.
 void Settle(SDL_Window* drawing) {
@@ -47,6 +41,7 @@ unsigned long FindForeignWindow(const DesktopOptions& options, std::string* why)
 void WatchForeignWindow(unsigned long window) {
   gForeign = window;
   WatchForLoss(window);
+  EndOnLossWhileStarting(window);
 }
 
 void WatchOwnWindow(unsigned long window) { WatchForLoss(window); }
@@ -62,7 +57,8 @@ void EndIfForeignWindowWentAway(unsigned long window, SDL_Window* drawing, bool 
     std::string why;
     gone = WindowOnDisplay(std::getenv("DISPLAY"), window, &why) == 0;
   }
-  if (gone) EndOnXTrouble("the window " + Hex(window) + " went away while starting");
+  if (gone) EndOnXTrouble(WentAwayWhileStarting(window));
+  EndOnLossWhileStarting(0);
 }
 
 bool TakeForeignWindowLoss() { return TakeWindowLoss(gForeign); }

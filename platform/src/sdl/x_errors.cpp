@@ -14,6 +14,12 @@
 
 namespace standin::sdl {
 
+std::string WentAwayWhileStarting(unsigned long window) {
+  char id[32];
+  std::snprintf(id, sizeof id, "0x%lx", window);
+  return std::string("the window ") + id + " went away while starting";
+}
+
 void EndOnXTrouble(const std::string& line) {
   // What the saver has written so far stays written.
   std::fflush(stdout);
@@ -45,6 +51,8 @@ std::vector<Watch> gWatches;
 // $DISPLAY when the last watch began: where the windows are asked after.
 std::string gDisplayName;
 bool gAnyGone = false;
+// The window being started on, whose going cannot wait to be asked after.
+unsigned long gStarting = 0;
 
 // The connection that asks whether a window is there, and the server's no.
 std::atomic<Display*> gProbe{nullptr};
@@ -90,6 +98,7 @@ int OnError(Display* display, XErrorEvent* error) {
   if (Watch* watch = aboutAWindow ? Find(error->resourceid) : nullptr) {
     watch->gone = true;
     gAnyGone = true;
+    if (watch->window == gStarting) EndOnXTrouble(WentAwayWhileStarting(gStarting));
     return 0;
   }
   // What was made for a window fails with it: a drawing context its making
@@ -141,6 +150,11 @@ void WatchForLoss(unsigned long window) {
   }
   if (gWatches.size() >= kMostWatched) gWatches.erase(gWatches.begin());
   gWatches.push_back(Watch{window, false, false});
+}
+
+void EndOnLossWhileStarting(unsigned long window) {
+  std::lock_guard<std::mutex> guard(gMutex);
+  gStarting = window;
 }
 
 void LookIntoKeptError() {
@@ -200,6 +214,8 @@ unsigned long WindowOnDisplay(const char* display, unsigned long window, std::st
 #else
 
 void HandleXErrors() {}
+
+void EndOnLossWhileStarting(unsigned long /*window*/) {}
 
 void WatchForLoss(unsigned long /*window*/) {}
 

@@ -24,6 +24,13 @@ void HandleXErrors();
 // mean it, until the windows are seen to be there.
 void WatchForLoss(unsigned long window);
 
+// While `window` is being started on (0: none is), its going ends the
+// process at once, from the handler, with the line WentAwayWhileStarting
+// gives: SDL goes on with the answers it asked the server for, and for a
+// window that has gone those were never filled in.
+void EndOnLossWhileStarting(unsigned long window);
+std::string WentAwayWhileStarting(unsigned long window);
+
 // An error that may have come of a watched window's going is looked into,
 // outside Xlib's handler: a window has gone, or, if all are still there,
 // the error was a fault of its own and the process ends.
