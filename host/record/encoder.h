@@ -55,7 +55,9 @@ class FrameEncoder {
 };
 
 // The encoder of options.format, writing into out, which must outlive it.
-std::unique_ptr<FrameEncoder> MakeEncoder(const RecordOptions& options, ByteSink& out);
+// ffmpeg is the path of the program that makes the formats made with it.
+std::unique_ptr<FrameEncoder> MakeEncoder(const RecordOptions& options, ByteSink& out,
+                                          const std::string& ffmpeg = "");
 
 }  // namespace quorvane
 

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <string_view>
+#include <utility>
 
 #include "common/numbers.h"
 #include "common/saver_settings.h"
@@ -50,10 +51,18 @@ std::string Invalid(double value, std::string_view option, const std::string& wa
   return InvalidValue(ShortestText(value), option, want);
 }
 
+// The formats by the word --format takes, which is also a name's ending.
+constexpr std::pair<const char*, RecordFormat> kFormatWords[] = {
+    {"gif", RecordFormat::kGif},   {"png", RecordFormat::kPng},
+    {"y4m", RecordFormat::kY4m},   {"mp4", RecordFormat::kMp4},
+    {"webm", RecordFormat::kWebm}, {"rgb24", RecordFormat::kRgb24},
+};
+constexpr const char* kFormatList = "gif, png, y4m, mp4, webm or rgb24";
+
 std::optional<RecordFormat> FormatOfWord(const std::string& word) {
-  if (word == "gif") return RecordFormat::kGif;
-  if (word == "png") return RecordFormat::kPng;
-  if (word == "rgb24") return RecordFormat::kRgb24;
+  for (const auto& [name, format] : kFormatWords) {
+    if (word == name) return format;
+  }
   return std::nullopt;
 }
 
@@ -82,14 +91,14 @@ std::optional<std::string> ReadLength(const Given& given, RecordOptions* options
 std::optional<std::string> ReadFormat(const Given& given, RecordOptions* options) {
   if (given.format) {
     auto format = FormatOfWord(*given.format);
-    if (!format) return InvalidValue(*given.format, "--format", "gif, png or rgb24");
+    if (!format) return InvalidValue(*given.format, "--format", kFormatList);
     options->format = *format;
     return std::nullopt;
   }
   auto format = FormatOfName(options->out);
   if (!format) {
     return "cannot tell the format from the name '" + options->out +
-           "': give --format gif, png or rgb24";
+           "': give --format " + kFormatList;
   }
   options->format = *format;
   return std::nullopt;
@@ -132,6 +141,10 @@ std::optional<std::string> Check(const Given& given, RecordOptions* options) {
 }
 
 }  // namespace
+
+bool MadeWithFfmpeg(RecordFormat format) {
+  return format == RecordFormat::kMp4 || format == RecordFormat::kWebm;
+}
 
 int64_t FramePeriod(int32_t fps) { return (2'000'000 / fps + 1) / 2; }
 
@@ -177,8 +190,9 @@ std::string RecordUsageText() {
          "                     for a GIF, whose delays are whole hundredths)\n"
          "  --clock-start T0   the clock reading of the first frame, in microseconds\n"
          "                     (default: the real clock's); it also seeds the effect\n"
-         "  --format FORMAT    gif, png or rgb24 (default: from the name's ending,\n"
-         "                     .gif, .png, .rgb, .rgb24 or .raw)\n"
+         "  --format FORMAT    gif, png, y4m, mp4, webm or rgb24 (default: from the\n"
+         "                     name's ending: .gif, .png, .y4m, .mp4, .webm, .rgb,\n"
+         "                     .rgb24 or .raw)\n"
          "  --frame K          for a PNG: the frame to show, counted from 0\n"
          "                     (default: the last)\n"
          "  --palpower X       the contrast for this recording only, " + SettingRange(kContrast) + ",\n"
@@ -193,18 +207,29 @@ std::string RecordUsageText() {
          "settings file is never changed by a recording.\n"
          "\n"
          "Formats:\n"
-         "  gif    every frame, looping forever\n"
+         "  gif    every frame, looping forever; about 150 KB a frame, so a minute\n"
+         "         at 50 frames a second is some 450 MB (one of over 100 MB is\n"
+         "         warned of as it starts)\n"
          "  png    one frame, 8-bit indexed with that frame's colours\n"
-         "  rgb24  raw 640 x 480 frames of 3 bytes a pixel, rows top first, e.g.\n"
-         "         quorvane record --out - --format rgb24 --seconds 10 |\n"
-         "           ffmpeg -f rawvideo -pixel_format rgb24 -video_size 640x480 \\\n"
-         "             -framerate 50 -i - quorvane.mp4\n"
+         "  mp4    H.264 video, 4:2:0, which plays everywhere; made by the ffmpeg\n"
+         "         program, which must be installed\n"
+         "  webm   VP9 video, 4:2:0, made by ffmpeg as mp4 is\n"
+         "  y4m    uncompressed YUV4MPEG2 video (BT.601, limited range, 4:4:4),\n"
+         "         921,600 bytes a frame; its header tells the size, rate and colours,\n"
+         "         so video tools need nothing else, e.g. where ffmpeg is elsewhere:\n"
+         "           quorvane record --out - --format y4m --seconds 10 |\n"
+         "             ffmpeg -i - -pix_fmt yuv420p quorvane.mp4\n"
+         "  rgb24  raw 640 x 480 frames of 3 bytes a pixel, rows top first, with\n"
+         "         no header: a reader must be told the size and the rate (--fps)\n"
          "\n"
          "The file is written under a temporary name beside FILE and renamed when\n"
-         "it is complete; on a failure nothing is left under FILE.\n"
+         "it is complete; on a failure nothing is left under FILE. ffmpeg makes an\n"
+         "mp4 or webm in an unnamed scratch file in $TMPDIR (or /tmp), and only a\n"
+         "video it finished is put under FILE.\n"
          "\n"
-         "Exit status: 0 recorded; 1 the recording failed; 2 a wrong command line\n"
-         "or the saver add-on could not be loaded.\n";
+         "Exit status: 0 recorded; 1 the recording failed, or it needs ffmpeg and\n"
+         "ffmpeg is not installed; 2 a wrong command line or the saver add-on could\n"
+         "not be loaded.\n";
 }
 
 }  // namespace quorvane

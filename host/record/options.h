@@ -11,7 +11,11 @@
 
 namespace quorvane {
 
-enum class RecordFormat { kGif, kPng, kRgb24 };
+enum class RecordFormat { kGif, kPng, kRgb24, kY4m, kMp4, kWebm };
+
+// Whether the format's file is made by the ffmpeg program (from a YUV4MPEG2
+// stream it is fed) rather than by quorvane itself.
+bool MadeWithFfmpeg(RecordFormat format);
 
 inline constexpr int32_t kMaxRecordFrames = 1'000'000;
 inline constexpr int32_t kMaxRecordFps = 1000;
@@ -41,7 +45,8 @@ using RecordCommand = ParsedCommand<RecordOptions>;
 // args are the words after "record".
 RecordCommand ParseRecordArguments(const std::vector<std::string>& args);
 
-// The format a file name's ending stands for: .gif, .png, .rgb / .rgb24 / .raw.
+// The format a file name's ending stands for: .gif, .png, .y4m, .mp4, .webm,
+// .rgb / .rgb24 / .raw.
 std::optional<RecordFormat> FormatOfName(const std::string& path);
 
 std::string RecordUsageText();

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "common/escape_key.h"
@@ -20,8 +21,10 @@
 #include "common/user_settings.h"
 #include "record/encoder.h"
 #include "record/frame_writer.h"
+#include "record/gif_size.h"
 #include "record/output.h"
 #include "record/progress.h"
+#include "record/video.h"
 
 namespace quorvane {
 
@@ -91,6 +94,15 @@ int64 RunRecorded(HostedRun& host, std::unique_ptr<BScreenSaver> saver,
 }  // namespace
 
 int RecordEffect(const RecordOptions& options) {
+  std::string ffmpeg;
+  if (MadeWithFfmpeg(options.format)) {
+    std::optional<std::string> found = FindFfmpeg();
+    if (!found) {
+      Say(FfmpegMissing(options));
+      return 1;
+    }
+    ffmpeg = *found;
+  }
   TurnWriteSignalsIntoErrors();
   WatchForAnEarlyExit();
   std::string error;
@@ -101,7 +113,8 @@ int RecordEffect(const RecordOptions& options) {
     Say(error);
     return 1;
   }
-  std::unique_ptr<FrameEncoder> encoder = MakeEncoder(options, *out);
+  if (std::optional<std::string> warning = GifSizeWarning(options)) Say(*warning);
+  std::unique_ptr<FrameEncoder> encoder = MakeEncoder(options, *out, ffmpeg);
 
   standin::UseBackend(standin::BackendKind::kOffscreen);
   HostedRun host;

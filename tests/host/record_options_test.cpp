@@ -135,7 +135,7 @@ TEST(RecordOptions, BadCommandLinesAreRefusedWithOneClearLine) {
       {{"--out", "x.rgb", "--frames", "1", "--fps", "1001"}, "invalid value '1001' for --fps"},
       {{"--out", "x.rgb", "--frames", "1", "--fps", "29.97"}, "invalid value '29.97'"},
       {{"--out", "x.gif", "--frames", "1", "--fps", "51"}, "a GIF shows at most 50 frames"},
-      {{"--out", "x.mp4", "--frames", "1"}, "cannot tell the format from the name 'x.mp4'"},
+      {{"--out", "x.avi", "--frames", "1"}, "cannot tell the format from the name 'x.avi'"},
       {{"--out", "-", "--frames", "1"}, "cannot tell the format from the name '-'"},
       {{"--out", "a.d/x", "--frames", "1"}, "cannot tell the format"},
       {{"--out", "x.gif", "--frames", "1", "--format", "jpeg"},

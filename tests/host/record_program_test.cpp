@@ -183,7 +183,7 @@ TEST_F(RecordProgramTest, WrongCommandLinesExitWithTwoAndOneLine) {
       {"--out", out_ / "x.gif", "--frames", "5", "--seconds", "1"},
       {"--out", out_ / "x.gif", "--seconds", "lots"},
       {"--out", out_ / "x.png", "--frames", "5", "--frame", "5"},
-      {"--out", out_ / "x.webm", "--frames", "5"},
+      {"--out", out_ / "x.avi", "--frames", "5"},
   };
   for (const Words& args : cases) {
     SCOPED_TRACE(testing::PrintToString(args));
