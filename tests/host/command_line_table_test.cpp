@@ -72,6 +72,9 @@ class CommandLineTable : public testing::Test {
   std::vector<CommandShape> Commands() const {
     return {
         {"", {}, "--frames", "3", "2000000001"},
+        // The run's options, spelled as XScreenSaver's hacks spell theirs.
+        {"", {}, "-frames", "3", "2000000001"},
+        {"run", {}, "-delay", "20000", "1000001"},
         {"run", {}, "--particles", "9", "1001"},
         {"record", {"--out", config_ / "clip.gif"}, "--frames", "3", "1000001"},
         {"bench", {}, "--seconds", "1", "3601"},
@@ -96,6 +99,33 @@ TEST_F(CommandLineTable, EveryCommandRefusesTheSameMistakesInTheSameWords) {
   }
   // Nothing ran, so nothing was written.
   EXPECT_FALSE(std::filesystem::exists(config_ / "Quorvane"));
+}
+
+TEST_F(CommandLineTable, OneDashIsTheRunsOwnAndNamesTheSameOption) {
+  struct Spelling {
+    std::string command;
+    Words args;
+    std::string said;
+  };
+  const Spelling cases[] = {
+      {"", {"-root", "--root"}, "option --root is given twice"},
+      {"run", {"--fps", "-fps"}, "option -fps is given twice"},
+      {"", {"-frames", "2", "-offscreen", "--frames=3"}, "option --frames is given twice"},
+      {"", {"-window-id", "-root"}, "option -window-id needs a value"},
+      {"", {"-fps=no"}, "option -fps takes no value"},
+      // The other commands keep their two dashes.
+      {"record", {"--out", config_ / "clip.gif", "-frames", "3"}, "unknown option '-frames'"},
+      {"bench", {"-seconds", "1"}, "unknown option '-seconds'"},
+      {"config", {"-show"}, "unknown option '-show'"},
+  };
+  for (const Spelling& c : cases) {
+    SCOPED_TRACE(c.command + " " + testing::PrintToString(c.args));
+    const CommandShape command{c.command, {}, "", "", ""};
+    const ProgramResult result = Run(command, c.args);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "quorvane: " + c.said + Hint(command) + "\n");
+  }
 }
 
 TEST_F(CommandLineTable, ConfigRefusesTheSameMistakesInTheSameWords) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace quorvane {
@@ -78,6 +79,10 @@ TEST(ParseCommandLine, TakesTheHackOptionsAndTheOverrides) {
       {{"run", "--palpower", "2.5", "--particles", "0"}, false, std::nullopt, false, 2.5f, 0},
       {{"--palpower=5", "--particles=1000", "--root"}, true, std::nullopt, false, 5.0f, 1000},
       {{"--palpower", "1.00"}, false, std::nullopt, false, 1.0f, std::nullopt},
+      // XScreenSaver's preview adds the window to the hack's own --root.
+      {{"--root", "--window-id", "5"}, true, 5u, false, std::nullopt, std::nullopt},
+      {{"-window-id", "0x2a00007", "-root"}, true, 0x2a00007u, false, std::nullopt, std::nullopt},
+      {{"-root", "-fps", "-palpower", "2", "-particles=9"}, true, std::nullopt, true, 2.0f, 9},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));
@@ -88,6 +93,64 @@ TEST(ParseCommandLine, TakesTheHackOptionsAndTheOverrides) {
     EXPECT_EQ(command.options.fps, c.fps);
     EXPECT_EQ(command.options.palpower, c.palpower);
     EXPECT_EQ(command.options.particles, c.particles);
+  }
+}
+
+TEST(ParseCommandLine, OneDashNamesTheSameOptionsAsTwo) {
+  // Each pair reads the same; the options are compared whole.
+  struct Case {
+    std::vector<std::string> oneDash;
+    std::vector<std::string> twoDashes;
+  };
+  const Case cases[] = {
+      {{"-root"}, {"--root"}},
+      {{"-window-id", "0x2a00007"}, {"--window-id", "0x2a00007"}},
+      {{"-window-id=44040199"}, {"--window-id=44040199"}},
+      {{"-fps", "-root"}, {"--fps", "--root"}},
+      {{"-delay", "20000"}, {"--delay", "20000"}},
+      {{"-delay=0"}, {"--delay=0"}},
+      {{"-no-sound", "-window"}, {"--no-sound", "--window"}},
+      {{"-offscreen", "-frames", "7"}, {"--offscreen", "--frames", "7"}},
+      {{"run", "-unpaced"}, {"run", "--unpaced"}},
+      {{"-palpower", "3.5", "--particles", "10"}, {"--palpower", "3.5", "-particles", "10"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.oneDash));
+    const Command one = ParseCommandLine(c.oneDash);
+    const Command two = ParseCommandLine(c.twoDashes);
+    ASSERT_EQ(one.reading.outcome, CommandOutcome::kGo) << one.reading.error;
+    ASSERT_EQ(two.reading.outcome, CommandOutcome::kGo) << two.reading.error;
+    const Options& a = one.options;
+    const Options& b = two.options;
+    EXPECT_EQ(std::tie(a.offscreen, a.window, a.unpaced, a.frames, a.root, a.windowId, a.fps,
+                       a.delay, a.noSound, a.palpower, a.particles),
+              std::tie(b.offscreen, b.window, b.unpaced, b.frames, b.root, b.windowId, b.fps,
+                       b.delay, b.noSound, b.palpower, b.particles));
+  }
+  EXPECT_EQ(ParseCommandLine({"-help"}).reading.outcome, CommandOutcome::kHelp);
+  EXPECT_EQ(ParseCommandLine({"-version"}).reading.outcome, CommandOutcome::kVersion);
+}
+
+TEST(ParseCommandLine, TakesTheDelayAndTheSilence) {
+  struct Case {
+    std::vector<std::string> args;
+    std::optional<int32_t> delay;
+    bool noSound;
+  };
+  const Case cases[] = {
+      {{}, std::nullopt, false},
+      {{"--delay", "0"}, 0, false},
+      {{"-delay", "20000", "--window"}, 20000, false},
+      {{"--delay=1000000", "--no-sound"}, 1000000, true},
+      {{"--no-sound", "--offscreen"}, std::nullopt, true},
+      {{"-root", "-delay", "10000", "-no-sound"}, 10000, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    Command command = ParseCommandLine(c.args);
+    ASSERT_EQ(command.reading.outcome, CommandOutcome::kGo) << command.reading.error;
+    EXPECT_EQ(command.options.delay, c.delay);
+    EXPECT_EQ(command.options.noSound, c.noSound);
   }
 }
 
@@ -127,7 +190,26 @@ TEST(ParseCommandLine, RefusesWrongOptionsAndValuesWithAClearMessage) {
       {{"--palpower", "inf"}, "invalid value 'inf' for --palpower"},
       {{"--particles", "2.5"}, "invalid value '2.5' for --particles"},
       {{"--particles="}, "invalid value '' for --particles"},
-      {{"--root", "--window-id", "5"}, "give --root or --window-id, not both"},
+      {{"-root", "--root"}, "option --root is given twice"},
+      {{"-root", "-root"}, "option -root is given twice"},
+      {{"--fps", "-fps"}, "option -fps is given twice"},
+      {{"-window-id", "5", "--window-id=6"}, "option --window-id is given twice"},
+      {{"-window-id", "-root"}, "option -window-id needs a value"},
+      {{"-frames", "--root"}, "option -frames needs a value"},
+      {{"-fps=1"}, "option -fps takes no value"},
+      {{"-no-sound=yes"}, "option -no-sound takes no value"},
+      {{"-bogus"}, "unknown option '-bogus'"},
+      {{"---root"}, "unknown option '---root'"},
+      {{"-window-id", "-5"}, "invalid value '-5' for -window-id"},
+      {{"--delay"}, "option --delay needs a value"},
+      {{"-delay"}, "option -delay needs a value"},
+      {{"-delay", "-1"}, "invalid value '-1' for -delay: give a whole number from 0 to 1000000"},
+      {{"--delay", "1000001"}, "invalid value '1000001' for --delay: give a whole number from 0 to 1000000"},
+      {{"--delay", "1.5"}, "invalid value '1.5' for --delay"},
+      {{"--delay", "20ms"}, "invalid value '20ms' for --delay"},
+      {{"-delay="}, "invalid value '' for -delay"},
+      {{"--delay", "100", "--unpaced"}, "--delay paces the frames and cannot go with --unpaced"},
+      {{"--offscreen", "-delay", "0"}, "--delay paces the desktop display and cannot go with --offscreen"},
       {{"--root", "--window"}, "cannot go with --window"},
       {{"--window-id", "5", "--offscreen"}, "cannot go with --offscreen"},
       {{"--fps", "--offscreen"}, "cannot go with --offscreen"},
@@ -146,7 +228,9 @@ TEST(UsageText, NamesEveryOptionTheSettingsFileAndTheExitStatuses) {
   for (const char* part : {"--offscreen", "--window", "--unpaced", "--frames N", "--help", "--version", "run",
                            "Quorvane/Blur.settings", "XDG_CONFIG_HOME", "Exit status", "--root",
                            "--window-id ID", "--fps", "--palpower X", "--particles N",
-                           "XSCREENSAVER_WINDOW", "SIGTERM", "130", "config", "record"}) {
+                           "XSCREENSAVER_WINDOW", "SIGTERM", "130", "config", "record",
+                           "--delay US", "0 to 1000000", "--no-sound", "one dash", "-root",
+                           "-window-id ID", "with or without --root", "makes no sound"}) {
     EXPECT_NE(text.find(part), std::string::npos) << part;
   }
 }
