@@ -8,6 +8,8 @@
 
 #include <Message.h>
 #include <standin/Backend.h>
+#include <standin/Pacing.h>
+#include <standin/Sound.h>
 
 #include "common/display_closer.h"
 #include "common/escape_key.h"
@@ -135,6 +137,16 @@ void PlanTheEnd(const Options& options, const DisplayChoice& display,
   timer->emplace(kTimedRunLength);
 }
 
+// A run drawn into a window that another program gave it is a hack, which
+// makes no sound: the daemon ends it each time the user comes back, and the
+// effect's beep at its end is meant for a run ended at a terminal.
+bool Silent(const Options& options) {
+  if (options.noSound) return true;
+  standin::DesktopOptions hack;
+  ChooseHackWindow(options, &hack);
+  return hack.foreignWindow != 0 || hack.rootWindow;
+}
+
 }  // namespace
 
 int RunSaver(const Options& options) {
@@ -143,6 +155,8 @@ int RunSaver(const Options& options) {
   // can hang on a server or a disk that does not answer.
   HoldEndingSignals();
   const SignalEscape signals;
+  standin::SilenceBeeps(Silent(options));
+  standin::SetLeastFrameGap(options.delay.value_or(0));
   const DisplayChoice display = ChooseDisplay(options);
   DisplayCloser closer;
   if (!display.failed.empty()) {

@@ -3,6 +3,7 @@
 #include <OS.h>
 
 #include <standin/Offscreen.h>
+#include <standin/Sound.h>
 #include <standin/Threads.h>
 
 #include <gtest/gtest.h>
@@ -167,6 +168,16 @@ TEST(Beep, CountsOnTheOffscreenDisplayAndReturns) {
   EXPECT_EQ(beep(), B_OK);
   EXPECT_EQ(beep(), B_OK);
   EXPECT_EQ(standin::offscreen::BeepCount(), 2);
+}
+
+TEST(Beep, SilencedItStillAnswersButNoBackendHearsOfIt) {
+  standin::offscreen::ResetRecords();
+  standin::SilenceBeeps(true);
+  EXPECT_EQ(beep(), B_OK);
+  EXPECT_EQ(standin::offscreen::BeepCount(), 0);
+  standin::SilenceBeeps(false);
+  EXPECT_EQ(beep(), B_OK);
+  EXPECT_EQ(standin::offscreen::BeepCount(), 1);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "backend/frame_gap.h"
 #include "kernel/thread_util.h"
 #include "sdl/foreign_window.h"
 #include "sdl/message_box.h"
@@ -117,11 +118,19 @@ graphics_card_hook SdlDisplay::CardHook(int32 index) {
 
 status_t SdlDisplay::WaitForRetrace(bigtime_t timeout) {
   if (!fRunning) return B_ERROR;
-  if (!fUnpaced && !fClock.WaitNext(timeout)) return B_ERROR;
+  if (!fUnpaced && !fClock.WaitNext(timeout, LeastFrameGap())) return B_ERROR;
   fRetraceWaits.fetch_add(1, std::memory_order_relaxed);
   fKeys.FrameWaited();
   fPlan.Retrace();
   return B_OK;
+}
+
+void SdlDisplay::PressKeyAtRetrace(int64 retraces, int32 key, int8 byte) {
+  fPlan.Plan(retraces, key, byte);
+  // A key pressed now has been handled: the frame that sees it need not sit
+  // out the rest of a long gap (the host's Escape on a signal ends the run
+  // within one gap, not two).
+  if (retraces == 0) fClock.CutGap();
 }
 
 void SdlDisplay::Beep() {

@@ -58,9 +58,7 @@ class SdlDisplay final : public Backend {
   status_t WaitForRetrace(bigtime_t timeout) override;
   void Beep() override;
   int32 RunAlert(const AlertRequest& request) override;
-  void PressKeyAtRetrace(int64 retraces, int32 key, int8 byte) override {
-    fPlan.Plan(retraces, key, byte);
-  }
+  void PressKeyAtRetrace(int64 retraces, int32 key, int8 byte) override;
 
  private:
   using Clock = std::chrono::steady_clock;
