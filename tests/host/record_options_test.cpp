@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
+#include "record/gif_size.h"
+
 #include <string>
 #include <vector>
 
@@ -40,11 +44,15 @@ TEST(RecordOptions, DefaultsAndWhatTheNameSays) {
                         {"dir.v2/a.png", RecordFormat::kPng},
                         {"a.rgb", RecordFormat::kRgb24},
                         {"a.rgb24", RecordFormat::kRgb24},
-                        {"a.raw", RecordFormat::kRgb24}};
+                        {"a.raw", RecordFormat::kRgb24},
+                        {"a.y4m", RecordFormat::kY4m},
+                        {"a.MP4", RecordFormat::kMp4},
+                        {"a b.webm", RecordFormat::kWebm}};
   for (const Case& c : cases) {
     EXPECT_EQ(Accepted({"--out", c.name, "--frames", "1"}).format, c.format) << c.name;
   }
   EXPECT_EQ(Accepted({"--out=-", "--format=rgb24", "--frames=1"}).format, RecordFormat::kRgb24);
+  EXPECT_EQ(Accepted({"--out=-", "--format=webm", "--frames=1"}).format, RecordFormat::kWebm);
   EXPECT_EQ(Accepted({"--out", "x.gif", "--format", "png", "--frames", "1"}).format,
             RecordFormat::kPng)
       << "an explicit format wins over the name";
@@ -96,6 +104,30 @@ TEST(RecordOptions, FramePeriodAndGifDelayAreRounded) {
   EXPECT_EQ(GifDelay(30), 3);
   EXPECT_EQ(GifDelay(40), 3);  // 2.5 rounds up
   EXPECT_EQ(GifDelay(1), 100);
+}
+
+TEST(RecordOptions, OnlyAGifExpectedAboveOneHundredMegabytesIsWarnedOf) {
+  struct Case {
+    RecordFormat format;
+    int32_t frames;
+    std::optional<std::string> size;  // as the warning says it
+  };
+  const Case cases[] = {
+      {RecordFormat::kGif, 666, std::nullopt},    {RecordFormat::kGif, 667, "about 100 MB"},
+      {RecordFormat::kGif, 2000, "about 300 MB"}, {RecordFormat::kGif, 1000000, "about 150 GB"},
+      {RecordFormat::kPng, 2000, std::nullopt},   {RecordFormat::kY4m, 1000000, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.frames);
+    quorvane::RecordOptions options;
+    options.format = c.format;
+    options.frames = c.frames;
+    const std::optional<std::string> warning = quorvane::GifSizeWarning(options);
+    ASSERT_EQ(warning.has_value(), c.size.has_value()) << warning.value_or("");
+    if (c.size) {
+      EXPECT_EQ(warning->rfind("this GIF will be " + *c.size + " (", 0), 0u) << *warning;
+    }
+  }
 }
 
 TEST(RecordOptions, HelpWinsOverEverythingButAMalformedWord) {

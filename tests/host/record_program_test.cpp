@@ -1,5 +1,5 @@
-// `quorvane record` as a user runs it: repeatable files in three formats,
-// each holding exactly the frames shown, and clean failures.
+// `quorvane record` as a user runs it: repeatable files in the formats it
+// makes itself, each holding exactly the frames shown, and clean failures.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -9,69 +9,12 @@
 #include <vector>
 
 #include "record_image_reader.h"
-#include "support/run_program.h"
-#include "support/temp_folder.h"
+#include "record_program_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Words = std::vector<std::string>;
-
-const std::string kProgram = QUORVANE_BIN_DIR "/quorvane";
-constexpr size_t kFrameBytes = 640 * 480 * 3;
-
-bool StartsWith(const std::string& text, const std::string& prefix) {
-  return text.rfind(prefix, 0) == 0;
-}
-
-bool Contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
-
-std::string Quoted(const std::string& word) { return "'" + word + "'"; }
-
-bool Found(const std::string& tool) {
-  return RunProgram("/bin/sh", {"-c", "command -v " + tool}, {}).status == 0;
-}
-
-class RecordProgramTest : public testing::Test {
- protected:
-  std::map<std::string, std::string> Env() const {
-    return {{"XDG_CONFIG_HOME", config_.path()}, {"HOME", config_.path()}};
-  }
-
-  ProgramResult Record(Words args) {
-    args.insert(args.begin(), "record");
-    return RunProgram(kProgram, args, Env());
-  }
-
-  // Runs a shell line with $Q standing for the program.
-  ProgramResult Shell(const std::string& line) {
-    std::map<std::string, std::string> env = Env();
-    env["Q"] = kProgram;
-    return RunProgram("/bin/sh", {"-c", line}, env);
-  }
-
-  // Records into the output folder and answers the file's bytes.
-  std::string RecordFile(const std::string& name, Words args) {
-    const std::string path = out_ / name;
-    args.insert(args.begin(), {"--out", path, "--quiet"});
-    ProgramResult result = Record(args);
-    ExpectACleanRun(result);
-    return ReadTextFile(path);
-  }
-
-  std::vector<std::string> OutEntries() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(out_.path())) {
-      names.push_back(entry.path().filename());
-    }
-    return names;
-  }
-
-  TempFolder config_;
-  TempFolder out_;
-};
+using namespace record_test;
 
 TEST_F(RecordProgramTest, TheSameClockGivesTheSameBytesAndAnotherClockOthers) {
   struct Case {
@@ -82,6 +25,7 @@ TEST_F(RecordProgramTest, TheSameClockGivesTheSameBytesAndAnotherClockOthers) {
       {"clip.gif", {"--frames", "10", "--fps", "25"}},
       {"still.png", {"--frames", "10", "--frame", "4"}},
       {"raw.rgb", {"--frames", "5"}},
+      {"video.y4m", {"--frames", "5", "--fps", "30"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
