@@ -1,6 +1,8 @@
 // Where the program's own files lie: the program sits in <prefix>/bin, its
 // add-on in <prefix>/lib/quorvane and its data in <prefix>/share/quorvane,
-// in the build tree and in an install alike.
+// in the build tree and in an install alike. The prefix comes from the
+// program's real path, with every link resolved, so the hack's link in
+// <prefix>/libexec/xscreensaver (or any other) finds the same files.
 #ifndef QUORVANE_HOST_COMMON_INSTALL_TREE_H
 #define QUORVANE_HOST_COMMON_INSTALL_TREE_H
 

@@ -28,7 +28,7 @@ TEST(SaverAddon, RefusesWhatIsNotALoadableAddOnAndSaysWhy) {
 TEST(SaverAddon, ALibraryWithoutTheFactoryIsRefused) {
   // Any shared object without the factory will do; the platform library is one.
   std::string error;
-  EXPECT_EQ(SaverAddon::Load(QUORVANE_BIN_DIR "/../lib/libquorvane-platform.so", &error),
+  EXPECT_EQ(SaverAddon::Load(QUORVANE_ADDON_DIR "/libquorvane-platform.so", &error),
             nullptr);
   EXPECT_NE(error.find("instantiate_screen_saver"), std::string::npos) << error;
 }

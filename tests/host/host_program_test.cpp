@@ -109,7 +109,7 @@ TEST_F(HostProgramTest, AMissingOrBrokenAddOnIsReportedWithStatusTwo) {
   fs::copy_file(kProgram, tree / "bin/quorvane");
   const std::string addon = tree / "lib/quorvane/Blur.so";
   const std::map<std::string, std::string> env = {
-      {"LD_LIBRARY_PATH", fs::path(QUORVANE_BIN_DIR "/../lib").lexically_normal().string()}};
+      {"LD_LIBRARY_PATH", QUORVANE_ADDON_DIR}};
 
   for (bool broken : {false, true}) {
     SCOPED_TRACE(broken ? "broken add-on" : "missing add-on");
