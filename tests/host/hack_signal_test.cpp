@@ -93,6 +93,12 @@ TEST_F(HackSignalTest, AWrongOverrideOrWindowIsOneLineAndStatusTwo) {
       {{"--particles", "1001"}, {}, "invalid value '1001' for --particles"},
       {{"--particles", "-1"}, {}, "invalid value '-1' for --particles"},
       {{"--window-id", "window"}, {}, "invalid value 'window' for --window-id"},
+      // The frame-rate slider's option, as a hack's command line spells it.
+      {{"-root", "-delay", "-1"}, {}, "invalid value '-1' for -delay: give a whole number"},
+      {{"-root", "-delay", "1000001"}, {}, "invalid value '1000001' for -delay"},
+      {{"-window-id", "0x400001", "-delay", "fast"}, {}, "invalid value 'fast' for -delay"},
+      {{"-root", "-delay"}, {}, "option -delay needs a value"},
+      {{"-delay", "5", "-unpaced"}, {}, "cannot go with --unpaced"},
       {{"--root"}, {{"XSCREENSAVER_WINDOW", "0xzz"}}, "in XSCREENSAVER_WINDOW"},
       // No X display to find the window on.
       {{"--window-id", "0x400001"}, {}, "cannot draw into the window"},

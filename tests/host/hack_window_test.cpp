@@ -5,6 +5,7 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "support/program_fixture.h"
 #include "support/run_program.h"
 #include "support/temp_folder.h"
+#include "support/x_window.h"
 
 namespace {
 
@@ -82,6 +84,14 @@ TEST_F(HackWindowTest, ItDrawsIntoTheWindowThatXScreenSaverOrTheCommandLineNames
       {{"--root"}, {{"XSCREENSAVER_WINDOW", window}}},
       {{}, {{"XSCREENSAVER_WINDOW", decimal}}},
       {{"--window-id", window}, {}},
+      // XScreenSaver's preview: the window it adds goes before the root.
+      {{"--root", "--window-id", window}, {}},
+      // The one-dash forms every hack takes.
+      {{"-root", "-window-id", window}, {}},
+      {{"-window-id", window, "-root"}, {}},
+      {{"-root"}, {{"XSCREENSAVER_WINDOW", window}}},
+      {{"-window-id", window, "-fps"}, {}},
+      {{"-window-id", window, "-delay", "20000"}, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args) + testing::PrintToString(c.env));
@@ -101,6 +111,108 @@ TEST_F(HackWindowTest, ItDrawsIntoTheWindowThatXScreenSaverOrTheCommandLineNames
     ASSERT_TRUE(desktop_test::TakeScreenshot(xvfb_.Display(), &shot));
     ASSERT_LT(shot.Colours(), kManyColours);
   }
+}
+
+// Where the picture stands in a window: its left, top, width and height.
+struct Place {
+  int x, y, width, height;
+  bool Holds(int px, int py) const {
+    return px >= x && px < x + width && py >= y && py < y + height;
+  }
+};
+
+// Screenshots until the screen is black but for the picture at `place` (the
+// test's window at the top left, resized, and the root window around it),
+// and the picture, over the shots since, has reached to within a tenth of
+// each of its edges; false with what was seen if that does not come.
+bool ShowsThePictureAt(const std::string& display, const Place& place, std::string* seen) {
+  const auto deadline = Clock::now() + seconds(15) * QUORVANE_TEST_TIME_SCALE;
+  int left = place.width, right = -1, top = place.height, bottom = -1;
+  do {
+    Screenshot shot;
+    if (!desktop_test::TakeScreenshot(display, &shot)) continue;
+    bool outside = false;
+    for (int y = 0; y < shot.height && !outside; ++y) {
+      for (int x = 0; x < shot.width && !outside; ++x) {
+        if (shot.At(x, y) == 0) continue;
+        if (!place.Holds(x, y)) {
+          outside = true;
+          *seen = "colour outside the picture at " + std::to_string(x) + "," + std::to_string(y);
+          break;
+        }
+        left = std::min(left, x - place.x);
+        right = std::max(right, x - place.x);
+        top = std::min(top, y - place.y);
+        bottom = std::max(bottom, y - place.y);
+      }
+    }
+    if (outside) {  // still the picture of the size before, perhaps
+      left = place.width, right = -1, top = place.height, bottom = -1;
+      continue;
+    }
+    *seen = "the picture reached " + std::to_string(left) + ".." + std::to_string(right) + " x " +
+            std::to_string(top) + ".." + std::to_string(bottom);
+    if (left < place.width / 10 && right >= place.width * 9 / 10 && top < place.height / 10 &&
+        bottom >= place.height * 9 / 10) {
+      return true;
+    }
+  } while (Clock::now() < deadline);
+  return false;
+}
+
+TEST_F(HackWindowTest, AWindowResizedByItsOwnerIsFilledAtItsNewSizeBetweenBars) {
+  if (!desktop_test::kCanMakeWindows) GTEST_SKIP() << "a window of the test's own takes libx11-dev";
+  desktop_test::XWindow given(xvfb_.Display(), 640, 480);
+  ASSERT_NE(given.Id(), "");
+  ASSERT_NO_FATAL_FAILURE(Start({"-root", "-window-id", given.Id()}));
+  std::string seen;
+  ASSERT_TRUE(ShowsThePictureAt(xvfb_.Display(), {0, 0, 640, 480}, &seen)) << seen << Err();
+  // The largest 4:3 picture the window holds, centred, as on a screen of
+  // that size.
+  struct Case {
+    int width, height;
+    Place picture;
+  };
+  const Case cases[] = {
+      {900, 300, {250, 0, 400, 300}},      // bars left and right
+      {400, 700, {0, 200, 400, 300}},      // above and below
+      {1000, 760, {0, 5, 1000, 750}},      // larger than the display
+      {641, 481, {0, 0, 641, 480}},        // one row of bar below
+      {1024, 768, {0, 0, 1024, 768}},      // the whole screen, no bars
+      {1, 1, {0, 0, 0, 0}},                // no room for a picture: black
+      {500, 375, {0, 0, 500, 375}},        // and again after that
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    Tool({"xdotool", "windowsize", given.Id(), std::to_string(c.width),
+          std::to_string(c.height)});
+    if (c.picture.width == 0) {
+      std::this_thread::sleep_for(milliseconds(500));
+      EXPECT_TRUE(Shot().AllOf(0x000000));
+      EXPECT_EQ(program_->Wait(milliseconds(0)), Process::kStillRunning) << Err();
+      continue;
+    }
+    EXPECT_TRUE(ShowsThePictureAt(xvfb_.Display(), c.picture, &seen)) << seen;
+  }
+  int status = -1;
+  TerminateAndWait(&status);
+  EXPECT_EQ(status, 0) << Err();
+}
+
+TEST_F(HackWindowTest, TheLongestDelayStillEndsOnSigtermWithTheSaversLines) {
+  if (!desktop_test::kCanMakeWindows) GTEST_SKIP() << "a window of the test's own takes libx11-dev";
+  desktop_test::XWindow given(xvfb_.Display(), 640, 480);
+  ASSERT_NE(given.Id(), "");
+  // One frame a second: the signal comes in the middle of a gap.
+  ASSERT_NO_FATAL_FAILURE(Start({"-window-id", given.Id(), "-delay", "1000000"}));
+  Screenshot shot;
+  ASSERT_TRUE(WaitForTheEffect(&shot)) << Err();
+  std::this_thread::sleep_for(milliseconds(1300));
+  int status = -1;
+  // Within the grace the host gives a run to end by itself (else 143).
+  EXPECT_LT(TerminateAndWait(&status), milliseconds(1500) * QUORVANE_TEST_TIME_SCALE);
+  EXPECT_EQ(status, 0) << Err();
+  EXPECT_NE(Out().find("FPS: "), std::string::npos) << Out();
 }
 
 TEST_F(HackWindowTest, AWindowThatIsNotThereIsOneLineAndStatusTwo) {

@@ -17,6 +17,7 @@
 #include <functional>
 #include <future>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -24,6 +25,7 @@
 
 #include "support/close_window.h"
 #include "support/desktop_session.h"
+#include "support/x_window.h"
 #include "test_util.h"
 
 #ifdef QUORVANE_WITH_SDL
@@ -132,8 +134,9 @@ class SdlDisplayTest : public testing::Test {
     unsetenv("DISPLAY");
   }
 
-  // A pattern screen shown, connected, and on the desktop.
-  void ShowPattern() {
+  // A pattern screen shown, connected, and on the desktop (in a window of
+  // the display's own unless it draws into another one).
+  void ShowPattern(bool ownWindow = true) {
     status_t error = B_ERROR;
     screen_ = new PatternScreen(&error, &heard_);
     ASSERT_EQ(error, B_OK);
@@ -142,8 +145,10 @@ class SdlDisplayTest : public testing::Test {
     screen_->SetColorList(colours);
     screen_->Show();
     ASSERT_TRUE(heard_.WaitFor([](const HeardList& all) { return Connections(all, true) == 1; }));
-    window_ = desktop_test::WaitForWindow(xvfb_.Display(), "Quorvane");
-    ASSERT_NE(window_, "");
+    if (ownWindow) {
+      window_ = desktop_test::WaitForWindow(xvfb_.Display(), "Quorvane");
+      ASSERT_NE(window_, "");
+    }
     WaitForScanOuts();
   }
 
@@ -168,16 +173,35 @@ class SdlDisplayTest : public testing::Test {
   std::string window_;
 };
 
-void ExpectPattern(const Screenshot& shot, const rgb_color* palette) {
-  ASSERT_EQ(shot.width, kScreenWidth);
-  ASSERT_EQ(shot.height, kScreenHeight);
+// Where the scaled display stands: its left, top, width and height.
+struct Place {
+  int x, y, width, height;
+};
+
+// The pattern's blocks, each at its middle, in the display scaled to `place`.
+// false at the first block that is not there.
+bool PatternAt(const Screenshot& shot, const rgb_color* palette, const Place& place,
+               std::string* wrong = nullptr) {
   for (int by = 0; by < 8; ++by) {
     for (int bx = 0; bx < 8; ++bx) {
       const int x = bx * 80 + 40, y = by * 60 + 30;
-      const int sx = kLeft + static_cast<int>(x * kScale), sy = static_cast<int>(y * kScale);
-      EXPECT_EQ(shot.At(sx, sy), Rgb(palette[PatternIndex(x, y)])) << "block " << bx << "," << by;
+      const int sx = place.x + x * place.width / kWidth;
+      const int sy = place.y + y * place.height / kHeight;
+      if (shot.At(sx, sy) != Rgb(palette[PatternIndex(x, y)])) {
+        if (wrong != nullptr) *wrong = "block " + std::to_string(bx) + "," + std::to_string(by);
+        return false;
+      }
     }
   }
+  return true;
+}
+
+void ExpectPattern(const Screenshot& shot, const rgb_color* palette) {
+  ASSERT_EQ(shot.width, kScreenWidth);
+  ASSERT_EQ(shot.height, kScreenHeight);
+  const Place place{kLeft, 0, static_cast<int>(kWidth * kScale), kScreenHeight};
+  std::string wrong;
+  EXPECT_TRUE(PatternAt(shot, palette, place, &wrong)) << wrong;
 }
 
 TEST_F(SdlDisplayTest, TheDisplayIsScaledToFitBetweenBlackBarsInTheColoursOfItsTable) {
@@ -390,6 +414,76 @@ TEST_F(SdlDisplayTest, APlainWindowIsABlackScreenThatGoesAfterTheWindow) {
     still = !desktop_test::VisibleWindows(xvfb_.Display(), "Quorvane").empty();
   } while (still && desktop_test::Clock::now() < deadline);
   EXPECT_FALSE(still) << "the desktop window stayed after its last window went";
+}
+
+// The display drawn into a window of another program's, which its owner
+// resizes as it likes (XScreenSaver's preview pane follows its dialog).
+class SdlForeignWindowTest : public SdlDisplayTest {
+ protected:
+  void SetUp() override {
+    QUORVANE_NEED_XVFB(xvfb_);
+    if (!desktop_test::kCanMakeWindows) GTEST_SKIP() << "a window of the test's own takes libx11-dev";
+    setenv("DISPLAY", xvfb_.Display().c_str(), 1);
+    unsetenv("WAYLAND_DISPLAY");
+    given_ = std::make_unique<desktop_test::XWindow>(xvfb_.Display(), kWidth, kHeight);
+    ASSERT_NE(given_->Id(), "");
+    standin::DesktopOptions options;
+    options.foreignWindow = static_cast<uint32>(std::stoul(given_->Id(), nullptr, 16));
+    std::string why;
+    ASSERT_TRUE(standin::UseBackend(standin::BackendKind::kSdl, options, &why)) << why;
+  }
+
+  // Screenshots until the pattern stands at `place`; the last one taken.
+  Screenshot WaitForPatternAt(const rgb_color* palette, const Place& place) {
+    Screenshot shot;
+    const auto deadline = desktop_test::Clock::now() + std::chrono::seconds(10);
+    do {
+      WaitForScanOuts();
+      shot = Shot();
+    } while (!PatternAt(shot, palette, place) && desktop_test::Clock::now() < deadline);
+    return shot;
+  }
+
+  std::unique_ptr<desktop_test::XWindow> given_;
+};
+
+TEST_F(SdlForeignWindowTest, ResizedByItsOwnerItShowsTheDisplayScaledToTheNewSizeBetweenBars) {
+  ASSERT_NO_FATAL_FAILURE(ShowPattern(false));
+  rgb_color palette[256];
+  for (int i = 0; i < 256; ++i) palette[i] = PaletteEntry(i);
+  // The same fit as on a whole screen of the window's size.
+  struct Case {
+    int width, height;
+    Place picture;
+  };
+  const Case cases[] = {
+      {640, 480, {0, 0, 640, 480}},
+      {960, 300, {280, 0, 400, 300}},
+      {320, 720, {0, 240, 320, 240}},
+      {1280, 720, {kLeft, 0, 960, 720}},
+      {700, 525, {0, 0, 700, 525}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    RunTool(xvfb_.Display(), {"xdotool", "windowsize", given_->Id(), std::to_string(c.width),
+                              std::to_string(c.height)});
+    const Screenshot shot = WaitForPatternAt(palette, c.picture);
+    std::string wrong;
+    EXPECT_TRUE(PatternAt(shot, palette, c.picture, &wrong)) << wrong;
+    // Black bars just beside the picture, inside the window, and nothing of
+    // the old picture beyond them.
+    const Place& p = c.picture;
+    for (int y = 0; y < c.height; y += 5) {
+      for (int x : {p.x - 1, p.x + p.width}) {
+        if (x >= 0 && x < c.width) EXPECT_EQ(shot.At(x, y), kBlack) << x << "," << y;
+      }
+    }
+    for (int x = 0; x < c.width; x += 5) {
+      for (int y : {p.y - 1, p.y + p.height}) {
+        if (y >= 0 && y < c.height) EXPECT_EQ(shot.At(x, y), kBlack) << x << "," << y;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -225,6 +225,7 @@ void SdlDisplay::Loop() {
     }
     RunTasks(tasks);
     const Clock::time_point now = Clock::now();
+    fVideo->FollowForeignWindow();
     PumpEvents();
     UpdateVisibility(now);
     if (now < next) continue;  // woken early, for a task or a window

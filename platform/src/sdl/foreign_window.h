@@ -39,6 +39,40 @@ void EndIfForeignWindowWentAway(unsigned long window, SDL_Window* drawing, bool 
 // True once, the first time after the watched window has gone.
 bool TakeForeignWindowLoss();
 
+// The size the window's owner gives it, as it changes (XScreenSaver's
+// preview pane, a window manager's resize). SDL reads a foreign window's
+// size once, when it takes the window, and selects no events on it; asked
+// for on SDL's own connection, every change would have SDL look up the
+// window's parent, which the root window has none of. So the changes come
+// to a connection of this object's own, and SDL is told the last of them as
+// a window manager tells a window, by a synthetic ConfigureNotify: its
+// window surface is then made anew at the new size.
+class ForeignWindowSize {
+ public:
+  ForeignWindowSize() = default;
+  ~ForeignWindowSize();
+  ForeignWindowSize(const ForeignWindowSize&) = delete;
+  ForeignWindowSize& operator=(const ForeignWindowSize&) = delete;
+
+  // Starts following `window`, which SDL has taken as `drawing`. Where the
+  // display cannot be opened again the window keeps the size SDL took.
+  void Follow(unsigned long window, SDL_Window* drawing);
+  // Hands SDL the window's size when it has changed since SDL last heard,
+  // for the events it pumps next. True when the window system has lost what
+  // the window showed (resized or exposed): it is to be drawn whole again.
+  bool Update();
+
+ private:
+  void TellSdl(int width, int height);
+
+  void* fServer = nullptr;  // Xlib's Display, kept out of this header
+  unsigned long fWindow = 0;
+  SDL_Window* fDrawing = nullptr;
+  // The size SDL was last told, or took.
+  int fWidth = 0;
+  int fHeight = 0;
+};
+
 }  // namespace standin::sdl
 
 #endif  // QUORVANE_PLATFORM_SRC_SDL_FOREIGN_WINDOW_H

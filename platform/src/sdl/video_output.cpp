@@ -107,6 +107,7 @@ bool VideoOutput::Make(const DesktopOptions& options, unsigned long foreign, std
       *why = std::string("SDL cannot draw into the window: ") + SDL_GetError();
       return false;
     }
+    fForeignSize.Follow(foreign, fWindow);
   } else if (!MakeOwnWindow(options.windowed, why)) {
     return false;
   }
@@ -173,6 +174,10 @@ bool VideoOutput::TakeLoss() {
   if (!fForeign || !TakeForeignWindowLoss() || fLost) return false;
   fLost = true;
   return true;
+}
+
+void VideoOutput::FollowForeignWindow() {
+  if (fForeign && !fLost && fForeignSize.Update()) Invalidate();
 }
 
 bool VideoOutput::FitTexture(const DisplayMode& mode) {
@@ -291,6 +296,8 @@ void VideoOutput::ScanOutToSurface(const ShownFrame& frame) {
   if (surface == nullptr || surface->w <= 0 || surface->h <= 0) return;
   const DisplayMode& mode = frame.mode;
   const SDL_Rect place = Fit(mode, surface->w, surface->h);
+  // A window a few pixels across has no room for a picture: it shows black.
+  if (place.w <= 0 || place.h <= 0) return;
   if (place.w == mode.width && place.h == mode.height) {
     ScanOutInto(surface, place, frame);
     fChanged.assign(1, place);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "backend/screen_stack.h"
+#include "sdl/foreign_window.h"
 #include "sdl/fps_overlay.h"
 #include "sdl/scaled_scan_out.h"
 
@@ -46,6 +47,10 @@ class VideoOutput {
 
   // True once when the foreign window has gone; nothing is drawn after.
   bool TakeLoss();
+  // A foreign window's owner may resize it at any time: SDL hears of its
+  // new size with the events it pumps next, and the picture is fitted to
+  // it, bars and all. Call it before the events are pumped.
+  void FollowForeignWindow();
   // The window system has lost what the window showed, or its size has
   // changed: the next present sends all of it again, bars included.
   void Invalidate() { fSentWhole = false; }
@@ -100,6 +105,7 @@ class VideoOutput {
   int fTextureHeight = 0;
   bool fShown = false;
   bool fForeign = false;
+  ForeignWindowSize fForeignSize;
   bool fLost = false;
   bool fShowFps = false;
   FpsOverlay fOverlay;
