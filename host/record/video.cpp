@@ -33,19 +33,20 @@ std::string FfmpegMissing(const RecordOptions& options) {
   const std::string what = options.out == "-"
                                ? std::string(WithArticle(options.format)) + " to standard output"
                                : "to " + options.out;
-  return "recording " + what + " needs the ffmpeg program, which is not installed (not found on PATH): install "
+  return "recording " + what +
+         " needs the ffmpeg program, which is not installed (not found on PATH): install "
          "ffmpeg, or record to a .y4m file and convert that";
 }
 
 std::vector<std::string> FfmpegArguments(RecordFormat format) {
   std::vector<std::string> args = {"ffmpeg", "-hide_banner", "-nostdin", "-loglevel", "error",
-                                   "-f", "yuv4mpegpipe", "-i", "pipe:0"};
+                                   "-f",     "yuv4mpegpipe", "-i",       "pipe:0"};
   if (format == RecordFormat::kMp4) {
     args.insert(args.end(), {"-c:v", "libx264", "-crf", "20", "-movflags", "+faststart"});
   } else {
     // Constant quality; without it VP9 aims at a low bit rate.
-    args.insert(args.end(), {"-c:v", "libvpx-vp9", "-crf", "32", "-b:v", "0", "-deadline",
-                             "good", "-cpu-used", "4", "-row-mt", "1"});
+    args.insert(args.end(), {"-c:v", "libvpx-vp9", "-crf", "32", "-b:v", "0", "-deadline", "good",
+                             "-cpu-used", "4", "-row-mt", "1"});
   }
   // 4:2:0 plays everywhere; the matrix is said, so that no player guesses
   // another; no version or time in the file, so the same frames give the
@@ -60,7 +61,9 @@ std::vector<std::string> FfmpegArguments(RecordFormat format) {
 bool VideoEncoder::Start() {
   std::string error;
   video_ = ScratchFile::Make(&error);
-  if (video_) program_ = PipedProgram::Start(ffmpeg_, FfmpegArguments(format_), video_->Descriptor(), &error);
+  if (video_) {
+    program_ = PipedProgram::Start(ffmpeg_, FfmpegArguments(format_), video_->Descriptor(), &error);
+  }
   if (!program_) {
     broken_ = true;
     return Fail(error);

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "record/encoder.h"
+#include "record/options.h"
 #include "record_image_reader.h"
 #include "record_y4m_reader.h"
-#include "record/options.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -82,14 +82,6 @@ std::string ShownRgb(const TestFrame& frame) {
     rgb.append({char(c.red), char(c.green), char(c.blue)});
   }
   return rgb;
-}
-
-int LargestDifference(const std::string& a, const std::string& b) {
-  int largest = 0;
-  for (size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
-    largest = std::max(largest, std::abs(int(uint8_t(a[i])) - int(uint8_t(b[i]))));
-  }
-  return largest;
 }
 
 TEST(RecordEncoders, Rgb24IsThePixelsThroughTheirOwnColoursFrameAfterFrame) {
@@ -190,9 +182,9 @@ TEST(RecordEncoders, Y4mSaysItsFormatInItsHeaderAndHoldsEveryPixelInStudioYCbCr)
     int y, cb, cr;
   };
   const Reference references[] = {
-      {{0, 0, 0, 255}, 16, 128, 128},    {{255, 255, 255, 255}, 235, 128, 128},
-      {{255, 0, 0, 255}, 81, 90, 240},   {{0, 255, 0, 255}, 145, 54, 34},
-      {{0, 0, 255, 255}, 41, 240, 110},  {{128, 128, 128, 255}, 126, 128, 128},
+      {{0, 0, 0, 255}, 16, 128, 128},   {{255, 255, 255, 255}, 235, 128, 128},
+      {{255, 0, 0, 255}, 81, 90, 240},  {{0, 255, 0, 255}, 145, 54, 34},
+      {{0, 0, 255, 255}, 41, 240, 110}, {{128, 128, 128, 255}, 126, 128, 128},
   };
   TestFrame known(1, 0);
   for (size_t i = 0; i < std::size(references); ++i) known.colors[i] = references[i].rgb;
@@ -212,8 +204,8 @@ TEST(RecordEncoders, Y4mSaysItsFormatInItsHeaderAndHoldsEveryPixelInStudioYCbCr)
 
   for (size_t i = 0; i < std::size(references); ++i) {
     SCOPED_TRACE(i);
-    const size_t at = size_t(std::find(known.pixels.begin(), known.pixels.end(), i) -
-                             known.pixels.begin());
+    const size_t at =
+        size_t(std::find(known.pixels.begin(), known.pixels.end(), i) - known.pixels.begin());
     ASSERT_LT(at, pixels);
     const std::string& planes = y4m.frames[0];
     EXPECT_EQ(uint8_t(planes[at]), references[i].y);

@@ -31,24 +31,16 @@ using namespace record_test;
       GTEST_SKIP() << "ffmpeg is not installed (Debian's ffmpeg), so no video is made"; \
   } while (false)
 
-int LargestDifference(const std::string& a, const std::string& b) {
-  int largest = 0;
-  for (size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
-    largest = std::max(largest, std::abs(int(uint8_t(a[i])) - int(uint8_t(b[i]))));
-  }
-  return largest;
-}
-
 // What ffprobe says of a file's video: codec_name, width, height, pix_fmt,
 // color_range, r_frame_rate, nb_read_frames (counted) and the duration.
 std::map<std::string, std::string> Probe(const std::string& path) {
-  const ProgramResult probe = RunProgram(
-      desktop_test::FindTool("ffprobe"),
-      {"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
-       "stream=codec_name,width,height,pix_fmt,color_range,r_frame_rate,nb_read_frames:"
-       "format=duration",
-       "-of", "default=noprint_wrappers=1", path},
-      {});
+  const ProgramResult probe =
+      RunProgram(desktop_test::FindTool("ffprobe"),
+                 {"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
+                  "stream=codec_name,width,height,pix_fmt,color_range,r_frame_rate,nb_read_frames:"
+                  "format=duration",
+                  "-of", "default=noprint_wrappers=1", path},
+                 {});
   std::map<std::string, std::string> facts;
   EXPECT_EQ(probe.status, 0) << probe.err;
   for (const std::string& line : Lines(probe.out)) {
@@ -95,9 +87,13 @@ TEST_F(RecordVideoTest, AY4mSaysItsFormatAndHoldsTheShownFramesWithinRounding) {
   const std::string frames = RecordTwelveFrames("rgb24");
   const Y4mStream y4m = ReadY4m(RecordTwelveFrames("y4m"));
   ASSERT_TRUE(y4m.error.empty()) << y4m.error;
-  const std::map<std::string, std::string> header = {
-      {"W", "640"}, {"H", "480"}, {"F", "20:1"}, {"I", "p"}, {"A", "1:1"}, {"C", "444"},
-      {"XCOLORRANGE=LIMITED", ""}};
+  const std::map<std::string, std::string> header = {{"W", "640"},
+                                                     {"H", "480"},
+                                                     {"F", "20:1"},
+                                                     {"I", "p"},
+                                                     {"A", "1:1"},
+                                                     {"C", "444"},
+                                                     {"XCOLORRANGE=LIMITED", ""}};
   EXPECT_EQ(y4m.fields, header) << y4m.header;
   ASSERT_EQ(y4m.frames.size(), 12u);
   for (size_t k = 0; k < y4m.frames.size(); ++k) {
@@ -112,9 +108,9 @@ TEST_F(RecordVideoTest, FfmpegReadsAY4mAsTheShownFramesToldNothingButItsName) {
   const std::string frames = RecordTwelveFrames("rgb24");
   RecordTwelveFrames("y4m");
   const std::string path = out_ / "clip.y4m";
-  const ProgramResult back = RunProgram(
-      desktop_test::FindTool("ffmpeg"),
-      {"-v", "error", "-i", path, "-f", "rawvideo", "-pix_fmt", "rgb24", "-"}, {});
+  const ProgramResult back =
+      RunProgram(desktop_test::FindTool("ffmpeg"),
+                 {"-v", "error", "-i", path, "-f", "rawvideo", "-pix_fmt", "rgb24", "-"}, {});
   ASSERT_EQ(back.status, 0) << back.err;
   ASSERT_EQ(back.out.size(), frames.size());
   EXPECT_LE(LargestDifference(back.out, frames), 2);
@@ -141,8 +137,8 @@ TEST_F(RecordVideoTest, Mp4AndWebmAreMadeByFfmpegAtTheSizeRateAndLengthRecorded)
   for (const Case& c : cases) {
     SCOPED_TRACE(c.out + " " + c.codec);
     const std::string path = out_ / (c.out == "-" ? "piped-" + c.codec : c.out);
-    Words args = {"--out", c.out == "-" ? "-" : path, "--frames", "40", "--fps", "20",
-                  "--clock-start", "31337", "--quiet"};
+    Words args = {"--out", c.out == "-" ? "-" : path, "--frames", "40",     "--fps",
+                  "20",    "--clock-start",           "31337",    "--quiet"};
     args.insert(args.end(), c.more.begin(), c.more.end());
     const ProgramResult result = Record(args);
     if (c.out == "-") {

@@ -79,3 +79,11 @@ std::string Y4mFrameToRgb(const Y4mStream& stream, size_t frame) {
   }
   return rgb;
 }
+
+int LargestDifference(const std::string& a, const std::string& b) {
+  int largest = 0;
+  for (size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
+    largest = std::max(largest, std::abs(int(uint8_t(a[i])) - int(uint8_t(b[i]))));
+  }
+  return largest;
+}

@@ -9,7 +9,7 @@
 #include <vector>
 
 struct Y4mStream {
-  std::string error;  // empty when it could be read
+  std::string error;   // empty when it could be read
   std::string header;  // the first line, without its end
   // The header's fields by their letter ('W', 'H', 'F', 'I', 'A', 'C'),
   // each with the rest of its word; the X fields by their whole word.
@@ -25,5 +25,8 @@ Y4mStream ReadY4m(const std::string& bytes);
 
 // One frame's pixels back in RGB, 3 bytes each, as rgb24 has them.
 std::string Y4mFrameToRgb(const Y4mStream& stream, size_t frame);
+
+// The largest difference between two bytes at the same place in a and b.
+int LargestDifference(const std::string& a, const std::string& b);
 
 #endif  // QUORVANE_TESTS_HOST_RECORD_Y4M_READER_H
