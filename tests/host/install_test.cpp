@@ -13,6 +13,7 @@
 #include "support/desktop_session.h"
 #include "support/run_program.h"
 #include "support/temp_folder.h"
+#include "installed_tree.h"
 
 namespace {
 
@@ -34,20 +35,19 @@ class InstallTest : public testing::Test {
 };
 
 TEST_F(InstallTest, PutsEveryFileInPlace) {
-  for (const char* file :
-       {"bin/quorvane", "lib/quorvane/libquorvane-platform.so", "lib/quorvane/Blur.so",
-        "share/quorvane/beos.pcx", "share/quorvane/beos2.pcx", "share/man/man1/quorvane.1.gz",
-        "share/xscreensaver/config/quorvane.xml",
-        "share/applications/screensavers/quorvane.desktop",
-        "share/metainfo/io.github.quorvane.Quorvane.metainfo.xml",
-        "share/doc/quorvane/copyright", "share/doc/quorvane/changelog.gz"}) {
-    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(prefix_ / file))) << file;
+  using installed_tree::Kind;
+  for (const installed_tree::InstalledFile& file : installed_tree::kFiles) {
+    SCOPED_TRACE(file.path);
+    const fs::path path = prefix_ / file.path;
+    if (file.kind == Kind::kLink) {
+      // A relative link, so the tree can move as a whole.
+      ASSERT_TRUE(fs::is_symlink(path));
+      EXPECT_EQ(fs::read_symlink(path), file.link_target);
+      EXPECT_TRUE(fs::is_regular_file(path)) << "a link to nothing";
+    } else {
+      EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path)));
+    }
   }
-  // The hack where XScreenSaver looks for hacks is a relative link, so the
-  // tree can move as a whole.
-  const fs::path hack = prefix_ / "libexec/xscreensaver/quorvane";
-  ASSERT_TRUE(fs::is_symlink(hack));
-  EXPECT_EQ(fs::read_symlink(hack), "../../bin/quorvane");
   // Nothing of the program's in the public library folder, where another
   // package's libraries or the loader's search would meet it.
   EXPECT_FALSE(fs::exists(prefix_ / "lib/libquorvane-platform.so"));

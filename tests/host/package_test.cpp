@@ -16,6 +16,7 @@
 #include "support/desktop_session.h"
 #include "support/run_program.h"
 #include "support/temp_folder.h"
+#include "installed_tree.h"
 
 namespace {
 
@@ -43,6 +44,11 @@ std::map<std::string, PackagedFile> ReadFileList(const std::string& listing) {
   }
   return files;
 }
+
+const std::map<installed_tree::Kind, std::string> kModes = {
+    {installed_tree::Kind::kProgram, "-rwxr-xr-x"},
+    {installed_tree::Kind::kFile, "-rw-r--r--"},
+    {installed_tree::Kind::kLink, "lrwxrwxrwx"}};
 
 class DebianPackageTest : public testing::Test {
  protected:
@@ -91,29 +97,18 @@ TEST_F(DebianPackageTest, HoldsTheInstalledTreeUnderUsrAndNothingElse) {
   ASSERT_EQ(listed.status, 0) << listed.err;
   const std::map<std::string, PackagedFile> files = ReadFileList(listed.out);
 
-  // path, mode, link target
-  const std::map<std::string, std::pair<std::string, std::string>> expected = {
-      {"./usr/bin/quorvane", {"-rwxr-xr-x", ""}},
-      {"./usr/lib/quorvane/Blur.so", {"-rw-r--r--", ""}},
-      {"./usr/lib/quorvane/libquorvane-platform.so", {"-rw-r--r--", ""}},
-      {"./usr/libexec/xscreensaver/quorvane", {"lrwxrwxrwx", "../../bin/quorvane"}},
-      {"./usr/share/applications/screensavers/quorvane.desktop", {"-rw-r--r--", ""}},
-      {"./usr/share/doc/quorvane/changelog.gz", {"-rw-r--r--", ""}},
-      {"./usr/share/doc/quorvane/copyright", {"-rw-r--r--", ""}},
-      {"./usr/share/man/man1/quorvane.1.gz", {"-rw-r--r--", ""}},
-      {"./usr/share/metainfo/io.github.quorvane.Quorvane.metainfo.xml", {"-rw-r--r--", ""}},
-      {"./usr/share/quorvane/beos.pcx", {"-rw-r--r--", ""}},
-      {"./usr/share/quorvane/beos2.pcx", {"-rw-r--r--", ""}},
-      {"./usr/share/xscreensaver/config/quorvane.xml", {"-rw-r--r--", ""}},
-  };
+  std::set<std::string> packaged;
   std::set<std::string> folders_needed;
-  for (const auto& [path, mode_and_target] : expected) {
+  for (const installed_tree::InstalledFile& expected : installed_tree::kFiles) {
+    const std::string path = std::string("./usr/") + expected.path;
     SCOPED_TRACE(path);
+    packaged.insert(path);
     const auto found = files.find(path);
     ASSERT_NE(found, files.end()) << listed.out;
-    EXPECT_EQ(found->second.mode, mode_and_target.first);
-    EXPECT_EQ(found->second.link_target, mode_and_target.second);
-    for (fs::path folder = fs::path(path).parent_path(); folder != "."; folder = folder.parent_path()) {
+    EXPECT_EQ(found->second.mode, kModes.at(expected.kind));
+    EXPECT_EQ(found->second.link_target, expected.link_target);
+    for (fs::path folder = fs::path(path).parent_path(); folder != ".";
+         folder = folder.parent_path()) {
       folders_needed.insert(folder.string() + "/");
     }
   }
@@ -124,7 +119,7 @@ TEST_F(DebianPackageTest, HoldsTheInstalledTreeUnderUsrAndNothingElse) {
       EXPECT_EQ(file.mode, "drwxr-xr-x");
       EXPECT_EQ(folders_needed.count(path), 1u) << "a folder with nothing of the package's in it";
     } else {
-      EXPECT_EQ(expected.count(path), 1u) << "a file the package should not hold";
+      EXPECT_EQ(packaged.count(path), 1u) << "a file the package should not hold";
     }
   }
 }
@@ -162,7 +157,9 @@ TEST_F(DebianPackageTest, ItsFieldsSayWhatItIsAndWhichLibrariesItNeeds) {
 
 TEST(DesktopEntry, PassesDesktopFileValidate) {
   const std::string validate = desktop_test::FindTool("desktop-file-validate");
-  if (validate.empty()) GTEST_SKIP() << "desktop-file-validate is not installed (Debian's desktop-file-utils)";
+  if (validate.empty()) {
+    GTEST_SKIP() << "desktop-file-validate is not installed (Debian's desktop-file-utils)";
+  }
   const ProgramResult checked = RunProgram(validate, {kSource + "/data/quorvane.desktop"}, {});
   EXPECT_EQ(checked.status, 0) << checked.out << checked.err;
   // Hints (a screen saver has no main category of the menus) may stay.
