@@ -1,8 +1,9 @@
 // Debian's real XScreenSaver daemon, on a desktop of the test's own, with
 // quorvane as its only hack: activating the saver shows the effect, and
-// deactivating it ends the hack's process within a second, cleanly. The
-// daemon starts no hacks as root, so it runs as an ordinary user made for
-// the purpose, and the program is installed where that user can run it.
+// deactivating it ends the hack's process within a second, cleanly and
+// without a sound. The daemon starts no hacks as root, so it runs as an
+// ordinary user made for the purpose, and the program is installed where
+// that user can run it.
 #include <gtest/gtest.h>
 
 #include <pwd.h>
@@ -106,7 +107,9 @@ class XScreenSaverTest : public testing::Test {
             {"DISPLAY", xvfb_.Display()},
             {"WAYLAND_DISPLAY", ""},
             {"XSCREENSAVER_WINDOW", ""},
-            {"SDL_AUDIODRIVER", "dummy"}};
+            // What a hack would play lands in a file: it must play nothing.
+            {"SDL_AUDIODRIVER", "disk"},
+            {"SDL_DISKAUDIOFILE", home_ / "played.raw"}};
   }
 
   // xscreensaver-command as the user; true when the daemon took it.
@@ -175,6 +178,8 @@ TEST_F(XScreenSaverTest, ActivatingShowsTheEffectAndDeactivatingEndsTheHackClean
   std::this_thread::sleep_for(milliseconds(200));
   EXPECT_NE(DaemonOut().find("FPS: "), std::string::npos) << DaemonOut() << DaemonErr();
   EXPECT_EQ(DaemonErr().find("refused a request"), std::string::npos) << DaemonErr();
+  // The return to the desktop is silent: no tone, not even the device opened.
+  EXPECT_FALSE(fs::exists(home_ / "played.raw"));
 }
 
 }  // namespace
