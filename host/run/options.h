@@ -12,8 +12,9 @@
 namespace quorvane {
 
 inline constexpr int32_t kMaxFrames = 2'000'000'000;
-// The longest --delay, in microseconds: one frame a second. Escape, a
-// signal or a closed window still end the run within about one delay.
+// The longest --delay, in microseconds: one frame a second. A signal or a
+// closed window still ends the run within about one delay (the end comes
+// within the grace a signal gives), Escape within two.
 inline constexpr int32_t kMaxDelay = 1'000'000;
 
 struct Options {
