@@ -360,7 +360,7 @@ TEST_F(ConfigWindowTest, ClosedFromOutsideItSavesAndEnds) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.how);
-    if (std::string(c.how) == "the close box" && !desktop_test::kCanAskToClose) continue;
+    if (std::string(c.how) == "the close box" && !desktop_test::kSpeaksX11) continue;
     Store("palpower float 2.5\nnum_p int32 250\n");
     ASSERT_NO_FATAL_FAILURE(Open());
     MoveTheContrastUp();

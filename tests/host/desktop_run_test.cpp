@@ -164,7 +164,7 @@ TEST_F(DesktopRunTest, HidingTheWindowAndShowingItAgainGivesTheSaverItsScreenBac
 }
 
 TEST_F(DesktopRunTest, ClosingTheWindowEndsTheRunAsEscapeDoes) {
-  if (!desktop_test::kCanAskToClose) GTEST_SKIP() << "closing a window takes libx11-dev";
+  if (!desktop_test::kSpeaksX11) GTEST_SKIP() << "closing a window takes libx11-dev";
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{}, std::vector<std::string>{"--window"}}) {
     SCOPED_TRACE(testing::PrintToString(args));

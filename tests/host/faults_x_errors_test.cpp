@@ -39,7 +39,7 @@ class XErrorsTest : public program_test::DesktopProgramTest {
 };
 
 TEST_F(XErrorsTest, AWindowDestroyedAsTheRunStartsEndsItInOneLineOrAsEscapeDoes) {
-  if (!desktop_test::kCanMakeWindows) GTEST_SKIP() << "making a window takes libx11-dev";
+  if (!desktop_test::kSpeaksX11) GTEST_SKIP() << "making a window takes libx11-dev";
   ASSERT_NO_FATAL_FAILURE(PrepareSettings());
   // From before the program looks for the window to after it draws into it.
   const int delays[] = {0, 5, 10, 15, 20, 30, 40, 50, 65, 80, 100, 125, 150, 200, 300, 500};

@@ -42,7 +42,7 @@ class HackSoundTest : public program_test::DesktopProgramTest {
 };
 
 TEST_F(HackSoundTest, OnlyARunAtATerminalEndsWithTheTone) {
-  if (!desktop_test::kCanMakeWindows) GTEST_SKIP() << "a window of the test's own takes libx11-dev";
+  if (!desktop_test::kSpeaksX11) GTEST_SKIP() << "a window of the test's own takes libx11-dev";
   desktop_test::XWindow given(xvfb_.Display(), 640, 480);
   ASSERT_NE(given.Id(), "");
   struct Case {

@@ -161,7 +161,7 @@ bool ShowsThePictureAt(const std::string& display, const Place& place, std::stri
 }
 
 TEST_F(HackWindowTest, AWindowResizedByItsOwnerIsFilledAtItsNewSizeBetweenBars) {
-  if (!desktop_test::kCanMakeWindows) GTEST_SKIP() << "a window of the test's own takes libx11-dev";
+  if (!desktop_test::kSpeaksX11) GTEST_SKIP() << "a window of the test's own takes libx11-dev";
   desktop_test::XWindow given(xvfb_.Display(), 640, 480);
   ASSERT_NE(given.Id(), "");
   ASSERT_NO_FATAL_FAILURE(Start({"-root", "-window-id", given.Id()}));
@@ -200,7 +200,7 @@ TEST_F(HackWindowTest, AWindowResizedByItsOwnerIsFilledAtItsNewSizeBetweenBars) 
 }
 
 TEST_F(HackWindowTest, TheLongestDelayStillEndsOnSigtermWithTheSaversLines) {
-  if (!desktop_test::kCanMakeWindows) GTEST_SKIP() << "a window of the test's own takes libx11-dev";
+  if (!desktop_test::kSpeaksX11) GTEST_SKIP() << "a window of the test's own takes libx11-dev";
   desktop_test::XWindow given(xvfb_.Display(), 640, 480);
   ASSERT_NE(given.Id(), "");
   // One frame a second: the signal comes in the middle of a gap.

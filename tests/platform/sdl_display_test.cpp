@@ -337,7 +337,7 @@ TEST_F(SdlDisplayTest, KeysFromTheKeyboardArriveAsThePlatformsKeyMessagesAndEach
 }
 
 TEST_F(SdlDisplayTest, ClosingTheWindowIsToldToTheHostsHandlerAndTypesNoKeyOfItsOwn) {
-  if (!desktop_test::kCanAskToClose) GTEST_SKIP() << "closing a window takes libx11-dev";
+  if (!desktop_test::kSpeaksX11) GTEST_SKIP() << "closing a window takes libx11-dev";
   ASSERT_NO_FATAL_FAILURE(ShowPattern());
   using Ends = std::vector<standin::DisplayEnd>;
   // Set before the close, the handler hears it on the display's thread; set
@@ -422,7 +422,7 @@ class SdlForeignWindowTest : public SdlDisplayTest {
  protected:
   void SetUp() override {
     QUORVANE_NEED_XVFB(xvfb_);
-    if (!desktop_test::kCanMakeWindows) GTEST_SKIP() << "a window of the test's own takes libx11-dev";
+    if (!desktop_test::kSpeaksX11) GTEST_SKIP() << "a window of the test's own takes libx11-dev";
     setenv("DISPLAY", xvfb_.Display().c_str(), 1);
     unsetenv("WAYLAND_DISPLAY");
     given_ = std::make_unique<desktop_test::XWindow>(xvfb_.Display(), kWidth, kHeight);
@@ -475,12 +475,16 @@ TEST_F(SdlForeignWindowTest, ResizedByItsOwnerItShowsTheDisplayScaledToTheNewSiz
     const Place& p = c.picture;
     for (int y = 0; y < c.height; y += 5) {
       for (int x : {p.x - 1, p.x + p.width}) {
-        if (x >= 0 && x < c.width) EXPECT_EQ(shot.At(x, y), kBlack) << x << "," << y;
+        if (x >= 0 && x < c.width) {
+          EXPECT_EQ(shot.At(x, y), kBlack) << x << "," << y;
+        }
       }
     }
     for (int x = 0; x < c.width; x += 5) {
       for (int y : {p.y - 1, p.y + p.height}) {
-        if (y >= 0 && y < c.height) EXPECT_EQ(shot.At(x, y), kBlack) << x << "," << y;
+        if (y >= 0 && y < c.height) {
+          EXPECT_EQ(shot.At(x, y), kBlack) << x << "," << y;
+        }
       }
     }
   }

@@ -6,14 +6,9 @@
 
 #include <string>
 
-namespace desktop_test {
+#include "support/x11_client.h"
 
-// Whether this build of the tests can send it (it needs libx11-dev).
-#ifdef QUORVANE_TESTS_WITH_X11
-inline constexpr bool kCanAskToClose = true;
-#else
-inline constexpr bool kCanAskToClose = false;
-#endif
+namespace desktop_test {
 
 // Asks the window ("0x..." or decimal) on that X display to close; returns
 // once the server has handed the request on. False when the display cannot

@@ -6,14 +6,9 @@
 
 #include <string>
 
-namespace desktop_test {
+#include "support/x11_client.h"
 
-// Whether this build of the tests can make one (it needs libx11-dev).
-#ifdef QUORVANE_TESTS_WITH_X11
-inline constexpr bool kCanMakeWindows = true;
-#else
-inline constexpr bool kCanMakeWindows = false;
-#endif
+namespace desktop_test {
 
 class XWindow {
  public:
