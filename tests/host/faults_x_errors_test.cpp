@@ -21,10 +21,12 @@
 
 namespace {
 
+using desktop_test::Clock;
 using desktop_test::Process;
 using desktop_test::ReadFile;
 using desktop_test::Xvfb;
 using program_test::kProgram;
+using std::chrono::duration_cast;
 using std::chrono::milliseconds;
 using std::chrono::seconds;
 
@@ -41,54 +43,79 @@ class XErrorsTest : public program_test::DesktopProgramTest {
 TEST_F(XErrorsTest, AWindowDestroyedAsTheRunStartsEndsItInOneLineOrAsEscapeDoes) {
   if (!desktop_test::kSpeaksX11) GTEST_SKIP() << "making a window takes libx11-dev";
   ASSERT_NO_FATAL_FAILURE(PrepareSettings());
-  // From before the program looks for the window to after it draws into it.
-  const int delays[] = {0, 5, 10, 15, 20, 30, 40, 50, 65, 80, 100, 125, 150, 200, 300, 500};
-  struct Run {
-    int delay;
-    std::unique_ptr<desktop_test::XWindow> window;
-    TempFolder captures;
-    std::unique_ptr<Process> program;
-  };
-  // Side by side, each destroyed its delay after its own start.
-  std::vector<std::unique_ptr<Run>> runs;
-  for (int delay : delays) {
-    auto run = std::make_unique<Run>();
-    run->delay = delay;
-    run->window = std::make_unique<desktop_test::XWindow>(xvfb_.Display(), 800, 600);
-    ASSERT_NE(run->window->Id(), "");
-    run->program = std::make_unique<Process>(
-        std::vector<std::string>{kProgram, "--window-id", run->window->Id()}, Env(),
-        run->captures / "out", run->captures / "err");
-    ASSERT_TRUE(run->program->Started());
-    std::this_thread::sleep_for(milliseconds(delay));
-    run->window->Destroy();
-    runs.push_back(std::move(run));
+  // How long this build takes here from its start to its first frame shown
+  // in a window: a one-frame run, start to end.
+  Clock::duration whole{};
+  {
+    desktop_test::XWindow window(xvfb_.Display(), 800, 600);
+    ASSERT_NE(window.Id(), "");
+    const auto started = Clock::now();
+    const ProgramResult once = RunProgram(kProgram, {"--window-id", window.Id(), "--frames", "1"}, Env());
+    whole = Clock::now() - started;
+    ASSERT_EQ(once.status, 0) << once.err;
   }
 
   std::map<int, int> endings;  // how many runs ended with each status
-  for (const auto& run : runs) {
-    SCOPED_TRACE("destroyed " + std::to_string(run->delay) + " ms after the start");
-    const int status = run->program->Wait(seconds(20) * QUORVANE_TEST_TIME_SCALE);
+  std::map<Clock::duration, int> seen;  // each moment tried, and how that run ended
+  // One run at a time, so that each starts as fast as the one measured.
+  const auto destroyAfter = [&](Clock::duration moment) {
+    SCOPED_TRACE("destroyed " + std::to_string(duration_cast<milliseconds>(moment).count()) +
+                 " ms after the start");
+    desktop_test::XWindow window(xvfb_.Display(), 800, 600);
+    ASSERT_NE(window.Id(), "");
+    TempFolder captures;
+    Process program({kProgram, "--window-id", window.Id()}, Env(), captures / "out", captures / "err");
+    ASSERT_TRUE(program.Started());
+    std::this_thread::sleep_for(moment);
+    window.Destroy();
+    const int status = program.Wait(seconds(20) * QUORVANE_TEST_TIME_SCALE);
     ++endings[status];
-    const std::string err = ReadFile(run->captures / "err");
-    const std::string& id = run->window->Id();
+    seen[moment] = status;
+    const std::string err = ReadFile(captures / "err");
     switch (status) {
       case 0:  // it was drawing: the run ends as by Escape
         EXPECT_EQ(err, "");
-        EXPECT_NE(ReadFile(run->captures / "out").find("FPS: "), std::string::npos);
+        EXPECT_NE(ReadFile(captures / "out").find("FPS: "), std::string::npos);
         break;
       case 1:
-        EXPECT_EQ(err, "quorvane: the window " + id + " went away while starting\n");
+        EXPECT_EQ(err, "quorvane: the window " + window.Id() + " went away while starting\n");
         break;
       case 2:  // gone before the program first looked
         EXPECT_EQ(err, "quorvane: cannot draw into the window asked for: there is no window " +
-                           id + " on the X display " + xvfb_.Display() + "\n");
+                           window.Id() + " on the X display " + xvfb_.Display() + "\n");
         break;
       default:
         ADD_FAILURE() << "status " << status << ", standard error: " << err;
     }
+  };
+
+  // Sixteen moments from the very start to the measured first frame.
+  constexpr int kMoments = 16;
+  for (int i = 0; i < kMoments; ++i) {
+    ASSERT_NO_FATAL_FAILURE(destroyAfter(whole * i / (kMoments - 1)));
   }
-  EXPECT_GT(endings[1], 0) << "no run had its window destroyed while it started";
+  // Where none fell inside the start, it lies between the last moment that
+  // was too early and the first after it that was too late: halve that.
+  for (int halving = 0; halving < 10 && endings[1] == 0; ++halving) {
+    Clock::duration early{0}, late = whole * 2;
+    for (const auto& [moment, status] : seen) {
+      if (status == 2) early = moment;
+    }
+    for (const auto& [moment, status] : seen) {
+      if (status == 0 && moment > early) {
+        late = moment;
+        break;
+      }
+    }
+    ASSERT_NO_FATAL_FAILURE(destroyAfter(early + (late - early) / 2));
+  }
+  std::string tried;
+  for (const auto& [moment, status] : seen) {
+    tried += " " + std::to_string(duration_cast<milliseconds>(moment).count()) + " ms: " +
+             std::to_string(status) + ";";
+  }
+  EXPECT_GT(endings[1], 0) << "no run had its window destroyed while it started; the start took "
+                           << duration_cast<milliseconds>(whole).count() << " ms, and" << tried;
 }
 
 TEST_F(XErrorsTest, LosingTheXServerEndsTheRunInOneLine) {
