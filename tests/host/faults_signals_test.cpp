@@ -7,6 +7,7 @@
 // with 128 + the signal's number, with no temporary file left behind.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -15,6 +16,7 @@
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <random>
@@ -35,9 +37,12 @@ using program_test::kProgram;
 using std::chrono::milliseconds;
 using std::chrono::seconds;
 
-// How long any ending may take: generous, for a machine as busy as the
-// whole suite side by side makes it. What is tested is that it ends.
-const auto kEndBound = seconds(5) * QUORVANE_TEST_TIME_SCALE;
+// How long the test waits for a stage to be reached or for the process to
+// end before it calls it hung. How promptly it ends is the program's own
+// grace (1.5 s, then "still running ..." and 128 + the signal), told by what
+// it says and its status, not by this machine's speed.
+const auto kHungAfter = seconds(20) * QUORVANE_TEST_TIME_SCALE;
+const std::string kGraceOver = "still running 1.5 s after ";
 
 // A file that another program holds a lease on, as a file server or a backup
 // tool may: opening it waits until that program lets go, or until the
@@ -46,10 +51,11 @@ class HeldFile {
  public:
   explicit HeldFile(const std::string& path) {
     // The kernel tells the holder with SIGIO that someone wants the file;
-    // this holder does not let go.
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigaction(SIGIO, &ignore, &previous_);
+    // this holder notes it and does not let go.
+    wanted_ = 0;
+    struct sigaction note {};
+    note.sa_handler = [](int) { wanted_ = 1; };
+    sigaction(SIGIO, &note, &previous_);
     fd_ = open(path.c_str(), O_RDWR | O_CLOEXEC);
     held_ = fd_ >= 0 && fcntl(fd_, F_SETLEASE, F_WRLCK) == 0;
   }
@@ -64,8 +70,11 @@ class HeldFile {
   HeldFile& operator=(const HeldFile&) = delete;
 
   bool Held() const { return held_; }
+  // Whether another process has opened the file and now waits for it.
+  bool Wanted() const { return wanted_ != 0; }
 
  private:
+  static inline volatile sig_atomic_t wanted_ = 0;
   int fd_ = -1;
   bool held_ = false;
   struct sigaction previous_ {};
@@ -94,6 +103,7 @@ class SilentXServer {
     }
   }
   ~SilentXServer() {
+    if (client_ >= 0) close(client_);
     if (fd_ >= 0) close(fd_);
   }
   SilentXServer(const SilentXServer&) = delete;
@@ -101,15 +111,58 @@ class SilentXServer {
 
   const std::string& Display() const { return display_; }
 
+  // Takes the first client's connection and waits until it has sent its
+  // greeting, after which it waits for the server's; false if none has
+  // within `limit`. The connection is never answered, nor closed until the
+  // server goes.
+  bool WaitForAGreeting(Clock::duration limit) {
+    const auto deadline = Clock::now() + limit;
+    while (client_ < 0 && Clock::now() < deadline) {
+      pollfd waiting{fd_, POLLIN, 0};
+      if (poll(&waiting, 1, 50) == 1) client_ = accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
+    }
+    while (client_ >= 0 && Clock::now() < deadline) {
+      pollfd greeting{client_, POLLIN, 0};
+      if (poll(&greeting, 1, 50) == 1) return true;
+    }
+    return false;
+  }
+
  private:
   int fd_ = -1;
+  int client_ = -1;
   std::string display_;
 };
 
+// The context switches of the process's threads that bear this name: a
+// thread that draws frames makes dozens a second, a waiting one next to none.
+long SwitchesOfThreads(pid_t pid, const std::string& name) {
+  long switches = 0;
+  std::error_code gone;
+  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+  for (const auto& task : std::filesystem::directory_iterator(tasks, gone)) {
+    std::ifstream comm(task.path() / "comm");
+    std::string threadName;
+    if (!std::getline(comm, threadName) || threadName != name) continue;
+    std::ifstream status(task.path() / "status");
+    for (std::string line; std::getline(status, line);) {
+      const size_t colon = line.find(':');
+      if (line.rfind("voluntary_ctxt_switches:", 0) == 0 ||
+          line.rfind("nonvoluntary_ctxt_switches:", 0) == 0) {
+        switches += std::stol(line.substr(colon + 1));
+      }
+    }
+  }
+  return switches;
+}
+
 // How a stage's process must end.
 enum class Ending {
-  kAsEscape,  // status 0 and the saver's closing lines
-  kStopped,   // status 128 + the signal's number
+  kAsEscape,  // status 0 and the saver's closing lines, within the grace
+  kStopped,   // status 128 + the signal's number at once, before the grace is over
+  // Status 128 + the signal's number once the grace is over, saying so: a
+  // run the signal's Escape cannot end.
+  kStoppedAfterTheGrace,
   // As kStopped, or killed by the signal itself: sent before the program
   // could have begun to watch for it.
   kStoppedOrKilled,
@@ -136,6 +189,10 @@ class SignalStagesTest : public program_test::ProgramTest,
 
   std::string SettingsPath() const { return config_ / "Quorvane/Blur.settings"; }
 
+  // Lets go of a settings file held so far; reading it while this process
+  // holds its lease would wait for the kernel to break the lease.
+  void LetGoOfTheSettings() { held_.reset(); }
+
   // Sent the signal as soon as it has started.
   void StartRightAway(const std::vector<std::string>& args) {
     ASSERT_NO_FATAL_FAILURE(Start(args));
@@ -146,9 +203,13 @@ class SignalStagesTest : public program_test::ProgramTest,
     held_ = std::make_unique<HeldFile>(SettingsPath());
     if (!held_->Held()) GTEST_SKIP() << "this file system takes no leases";
     ASSERT_NO_FATAL_FAILURE(Start(args, std::move(env)));
-    std::this_thread::sleep_for(kWhileItWaits);
+    const auto deadline = Clock::now() + kHungAfter;
+    while (!held_->Wanted() && program_->Wait(milliseconds(20)) == Process::kStillRunning &&
+           Clock::now() < deadline) {
+    }
     // Waiting, it says nothing.
-    if (program_->Wait(milliseconds(0)) != Process::kStillRunning || !Err().empty()) {
+    if (!held_->Wanted() || program_->Wait(milliseconds(0)) != Process::kStillRunning ||
+        !Err().empty()) {
       GTEST_SKIP() << "the settings are read without waiting for the program that holds them: "
                    << Err();
     }
@@ -158,7 +219,10 @@ class SignalStagesTest : public program_test::ProgramTest,
     silent_ = std::make_unique<SilentXServer>();
     ASSERT_NE(silent_->Display(), "") << "no free X display number";
     ASSERT_NO_FATAL_FAILURE(Start(args, {{"DISPLAY", silent_->Display()}}));
-    ExpectItWaits();
+    ASSERT_TRUE(silent_->WaitForAGreeting(kHungAfter)) << Err();
+    // Still running, and has not begun to run the saver.
+    EXPECT_EQ(program_->Wait(milliseconds(0)), Process::kStillRunning) << Err();
+    EXPECT_EQ(Out(), "");
   }
 
   // A timed run on the offscreen display, once it draws.
@@ -178,9 +242,17 @@ class SignalStagesTest : public program_test::ProgramTest,
     ASSERT_NE(window, "") << Err();
     ASSERT_TRUE(WaitForColours()) << Err();
     if (!unmapped) return;
+    const long drawing = SwitchesIn(kSample);
     desktop_test::RunTool(xvfb_->Display(), {"xdotool", "windowunmap", "--sync", window});
-    std::this_thread::sleep_for(milliseconds(500));
     ASSERT_TRUE(desktop_test::VisibleWindows(xvfb_->Display(), "Quorvane").empty());
+    // Once the display is taken away with the window, the saver's thread
+    // stops drawing and waits.
+    const auto deadline = Clock::now() + kHungAfter;
+    long waiting = drawing;
+    while (waiting * 4 >= drawing && Clock::now() < deadline) waiting = SwitchesIn(kSample);
+    ASSERT_LT(waiting * 4, drawing) << "the saver's thread went on as before: " << waiting
+                                    << " context switches in " << kSample.count() << " ms, "
+                                    << drawing << " while it drew";
   }
 
   // Preferences on a desktop of the test's own, whose settings cannot be
@@ -194,17 +266,18 @@ class SignalStagesTest : public program_test::ProgramTest,
   static constexpr const char* kStoredText = "palpower float 2.5\nnum_p int32 250\n";
 
  private:
-  static constexpr milliseconds kWhileItWaits{500};
+  static constexpr milliseconds kSample{500};
 
-  // Still running after a while, and has not begun to run the saver.
-  void ExpectItWaits() {
-    std::this_thread::sleep_for(kWhileItWaits);
-    EXPECT_EQ(program_->Wait(milliseconds(0)), Process::kStillRunning) << Err();
-    EXPECT_EQ(Out(), "");
+  // The context switches of the saver's thread (named after the module)
+  // over one sample's time.
+  long SwitchesIn(milliseconds length) {
+    const long before = SwitchesOfThreads(program_->Pid(), "Blur");
+    std::this_thread::sleep_for(length);
+    return SwitchesOfThreads(program_->Pid(), "Blur") - before;
   }
 
   bool WaitUntilSaid(const std::string& words) {
-    const auto deadline = Clock::now() + seconds(20);
+    const auto deadline = Clock::now() + kHungAfter;
     while (Err().find(words) == std::string::npos && Clock::now() < deadline) {
       std::this_thread::sleep_for(milliseconds(20));
     }
@@ -212,7 +285,7 @@ class SignalStagesTest : public program_test::ProgramTest,
   }
 
   bool WaitForColours() {
-    const auto deadline = Clock::now() + seconds(15);
+    const auto deadline = Clock::now() + kHungAfter;
     desktop_test::Screenshot shot;
     do {
       if (desktop_test::TakeScreenshot(xvfb_->Display(), &shot) && shot.Colours() >= 64) return true;
@@ -246,7 +319,7 @@ const Stage kStages[] = {
      Ending::kAsEscape},
     {"RunOnTheDesktop", [](SignalStagesTest& t) { t.StartADesktopRun(false); }, Ending::kAsEscape},
     {"RunWhileItsWindowIsUnmapped", [](SignalStagesTest& t) { t.StartADesktopRun(true); },
-     Ending::kStopped},
+     Ending::kStoppedAfterTheGrace},
 };
 
 // No temporary file beside the settings: only the file itself, and the
@@ -267,19 +340,28 @@ TEST_P(SignalStagesTest, EndsPromptly) {
   if (IsSkipped()) return;
   program_->Signal(signal);
   const auto sent = Clock::now();
-  const int status = program_->Wait(kEndBound);
+  const int status = program_->Wait(kHungAfter);
   ASSERT_NE(status, Process::kStillRunning) << "still running " << Err();
-  EXPECT_LT(Clock::now() - sent, kEndBound);
+  LetGoOfTheSettings();
+  const bool graceOver = Err().find(kGraceOver) != std::string::npos;
   switch (stage.ending) {
     case Ending::kAsEscape:
       EXPECT_EQ(status, 0) << Err();
+      EXPECT_FALSE(graceOver) << Err();
       ExpectOnlyTheSaversLines(Out());
       break;
     case Ending::kStopped:
       EXPECT_EQ(status, 128 + signal) << Err();
+      EXPECT_FALSE(graceOver) << Err();
+      break;
+    case Ending::kStoppedAfterTheGrace:
+      EXPECT_EQ(status, 128 + signal) << Err();
+      EXPECT_TRUE(graceOver) << Err();
+      EXPECT_GE(Clock::now() - sent, milliseconds(1500));
       break;
     case Ending::kStoppedOrKilled:
       EXPECT_TRUE(status == 128 + signal || status == -signal) << status << Err();
+      EXPECT_FALSE(graceOver) << Err();
       break;
   }
   ExpectNoTemporaries(config_);
@@ -362,9 +444,10 @@ TEST_F(SignalFaultsTest, SetStoppedAtAnyMomentLeavesTheOldFileOrTheNewOne) {
     ASSERT_NO_FATAL_FAILURE(Start({"config", "--set", "num_p=" + std::to_string(round)}));
     std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
     program_->Signal(signal);
-    const int status = program_->Wait(kEndBound);
+    const int status = program_->Wait(kHungAfter);
     ASSERT_NE(status, Process::kStillRunning) << Err();
     EXPECT_TRUE(status == 0 || status == 128 + signal || status == -signal) << status << Err();
+    EXPECT_EQ(Err().find(kGraceOver), std::string::npos) << Err();
     stopped += status != 0;
 
     ProgramResult shown = RunProgram(kProgram, {"config", "--show"}, Env());
