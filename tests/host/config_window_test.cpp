@@ -103,7 +103,7 @@ class ConfigWindowTest : public program_test::DesktopProgramTest {
     window_ = desktop_test::WaitForWindow(xvfb_.Display(), kTitle);
     ASSERT_NE(window_, "") << Err();
     // Until the panel is drawn the window shows nothing of it.
-    const auto deadline = desktop_test::Clock::now() + seconds(10);
+    const auto deadline = desktop_test::Clock::now() + program_test::kHungAfter;
     while (FindBars(Shot()).size() < 2 && desktop_test::Clock::now() < deadline) {
       std::this_thread::sleep_for(milliseconds(50));
     }
@@ -116,7 +116,7 @@ class ConfigWindowTest : public program_test::DesktopProgramTest {
   std::vector<Bar> BarsOnceChanged(const std::vector<Bar>& before) {
     std::vector<Bar> bars;
     std::vector<Bar> last;
-    const auto deadline = desktop_test::Clock::now() + seconds(5 * QUORVANE_TEST_TIME_SCALE);
+    const auto deadline = desktop_test::Clock::now() + program_test::kHungAfter;
     do {
       bars = FindBars(Shot());
       const bool changed = bars.size() == 2 && (bars[0].fillEnd != before[0].fillEnd ||
@@ -132,11 +132,16 @@ class ConfigWindowTest : public program_test::DesktopProgramTest {
 
   void Key(const std::string& key) { desktop_test::PressKey(xvfb_.Display(), key); }
 
-  // The contrast one step up from 2.5, as a person moves it.
+  // The contrast one step up from 2.5, as a person moves it; returns once
+  // the panel shows it moved.
   void MoveTheContrastUp() {
+    const std::vector<Bar> before = FindBars(Shot());
+    ASSERT_EQ(before.size(), 2u);
     Key("Tab");
     Key("Right");
-    std::this_thread::sleep_for(milliseconds(300));
+    const std::vector<Bar> after = BarsOnceChanged(before);
+    ASSERT_EQ(after.size(), 2u);
+    ASSERT_GT(after[0].fillEnd, before[0].fillEnd) << "the Contrast slider did not move";
   }
 
   // What `quorvane config --show` says of the stored settings.
@@ -238,9 +243,10 @@ TEST_F(ConfigWindowTest, TheArrowKeysMoveTheFocusedSliderByOneStep) {
   EXPECT_NE(stored.find("num_p int32 249\n"), std::string::npos) << stored;
 }
 
-// How long the end of the window or of the Test run may take: generous,
-// for a machine as busy as the whole suite side by side makes it.
-const auto kEndBound = seconds(5) * QUORVANE_TEST_TIME_SCALE;
+// The preferences and the Test run end within their grace (a signal's
+// ending cut short after it is 128 + the signal, not 0); the test waits
+// longer only to call a run hung.
+const auto kEndBound = program_test::kHungAfter;
 
 std::string SignalName(int signal) {
   return signal == SIGTERM ? "Sigterm" : signal == SIGINT ? "Sigint" : signal == SIGHUP ? "Sighup" : "Sigkill";
@@ -275,7 +281,7 @@ class ConfigWindowSignalTest : public ConfigWindowTest, public testing::WithPara
 TEST_P(ConfigWindowSignalTest, SavesWhatThePanelHoldsAndEnds) {
   Store("palpower float 2.5\nnum_p int32 250\n");
   ASSERT_NO_FATAL_FAILURE(Open());
-  MoveTheContrastUp();
+  ASSERT_NO_FATAL_FAILURE(MoveTheContrastUp());
   program_->Signal(GetParam());
   EXPECT_EQ(program_->Wait(kEndBound), 0) << Err();
   EXPECT_EQ(Shown(), "palpower=2.51\nnum_p=250\n");
@@ -363,7 +369,7 @@ TEST_F(ConfigWindowTest, ClosedFromOutsideItSavesAndEnds) {
     if (std::string(c.how) == "the close box" && !desktop_test::kSpeaksX11) continue;
     Store("palpower float 2.5\nnum_p int32 250\n");
     ASSERT_NO_FATAL_FAILURE(Open());
-    MoveTheContrastUp();
+    ASSERT_NO_FATAL_FAILURE(MoveTheContrastUp());
     c.close(window_);
     EXPECT_EQ(program_->Wait(kEndBound), 0) << Err();
     EXPECT_EQ(Shown(), "palpower=2.51\nnum_p=250\n");

@@ -154,7 +154,7 @@ TEST_F(DesktopRunTest, HidingTheWindowAndShowingItAgainGivesTheSaverItsScreenBac
   std::this_thread::sleep_for(seconds(1));
   EXPECT_EQ(Shot().Colours(), 1u) << "the hidden window still shows";
   Tool({"xdotool", "windowmap", "--sync", window_});
-  EXPECT_TRUE(WaitForTheEffect(&shot, seconds(3))) << "the shown window stays blank";
+  EXPECT_TRUE(WaitForTheEffect(&shot)) << "the shown window stays blank";
   std::this_thread::sleep_for(seconds(1));
 
   int status = -1;
@@ -175,10 +175,9 @@ TEST_F(DesktopRunTest, ClosingTheWindowEndsTheRunAsEscapeDoes) {
 
     ASSERT_TRUE(desktop_test::AskToClose(xvfb_.Display(), window_));
     const auto asked = Clock::now();
-    EXPECT_EQ(program_->Wait(seconds(20)), 0) << Err();
-    // Promptly, well before the wait gives up, on a machine as busy as the
-    // whole suite run side by side makes it.
-    EXPECT_LT(Clock::now() - asked, seconds(3) * QUORVANE_TEST_TIME_SCALE);
+    EXPECT_EQ(program_->Wait(program_test::kHungAfter), 0) << Err();
+    // As promptly as a signal's Escape must end it.
+    EXPECT_LT(Clock::now() - asked, program_test::kEndingGrace);
     // The effect's own ending: its frame rate line, as after Escape.
     EXPECT_NE(Out().find("FPS: "), std::string::npos) << Out();
   }

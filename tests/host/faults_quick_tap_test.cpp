@@ -23,7 +23,6 @@ using desktop_test::Clock;
 using desktop_test::Process;
 using desktop_test::Xvfb;
 using program_test::kProgram;
-using std::chrono::seconds;
 
 constexpr int kRuns = 20;
 // Enough colours that the screen shows the effect, not a cleared frame.
@@ -77,7 +76,7 @@ TEST(QuickTap, EscapeTappedBackToBackEndsEveryRun) {
       runs.back()->Start(c.args);
       ASSERT_TRUE(runs.back()->program->Started());
     }
-    const auto deadline = Clock::now() + seconds(20) * QUORVANE_TEST_TIME_SCALE;
+    const auto deadline = Clock::now() + program_test::kHungAfter;
     for (auto& run : runs) {
       while (!run->Draws() && Clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -86,9 +85,10 @@ TEST(QuickTap, EscapeTappedBackToBackEndsEveryRun) {
     }
     for (auto& run : runs) run->Tap();
 
-    // One bound for them all, so that runs a tap did not end fail the test
-    // in seconds rather than minutes.
-    const auto bound = Clock::now() + seconds(5) * QUORVANE_TEST_TIME_SCALE;
+    // A lost tap never ends its run, so the bound only keeps the test from
+    // waiting for ever; one bound for them all, so that the runs a tap did
+    // not end fail the test once rather than one after the other.
+    const auto bound = Clock::now() + program_test::kHungAfter;
     int ended = 0;
     for (auto& run : runs) {
       const int status = run->program->Wait(std::max(bound - Clock::now(), Clock::duration(0)));

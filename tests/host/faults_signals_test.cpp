@@ -33,16 +33,12 @@ namespace {
 
 using desktop_test::Clock;
 using desktop_test::Process;
+using program_test::kGraceOver;
+using program_test::kHungAfter;
 using program_test::kProgram;
 using std::chrono::milliseconds;
 using std::chrono::seconds;
 
-// How long the test waits for a stage to be reached or for the process to
-// end before it calls it hung. How promptly it ends is the program's own
-// grace (1.5 s, then "still running ..." and 128 + the signal), told by what
-// it says and its status, not by this machine's speed.
-const auto kHungAfter = seconds(20) * QUORVANE_TEST_TIME_SCALE;
-const std::string kGraceOver = "still running 1.5 s after ";
 
 // A file that another program holds a lease on, as a file server or a backup
 // tool may: opening it waits until that program lets go, or until the
@@ -397,7 +393,7 @@ class SignalFaultsTest : public program_test::ProgramTest {
     std::this_thread::sleep_for(milliseconds(1500));
     EXPECT_EQ(program_->Wait(milliseconds(0)), Process::kStillRunning) << Err();
     program_->Signal(SIGTERM);
-    return program_->Wait(seconds(20 * QUORVANE_TEST_TIME_SCALE));
+    return program_->Wait(kHungAfter);
   }
 
   void ExpectAnOrderlyEnd(int status) {

@@ -28,7 +28,7 @@ class HackSignalTest : public program_test::ProgramTest {
   // A timed offscreen run, once it has its display and draws.
   void StartTimedRun() {
     ASSERT_NO_FATAL_FAILURE(Start({"--offscreen"}));
-    const auto deadline = Clock::now() + seconds(20);
+    const auto deadline = Clock::now() + program_test::kHungAfter;
     while (Err().find("for 5 seconds") == std::string::npos && Clock::now() < deadline) {
       std::this_thread::sleep_for(milliseconds(20));
     }
@@ -37,14 +37,14 @@ class HackSignalTest : public program_test::ProgramTest {
   }
 };
 
-TEST_F(HackSignalTest, SigtermAndSigintEndTheRunAsEscapeWithinASecond) {
+TEST_F(HackSignalTest, SigtermAndSigintEndTheRunAsEscapeWithinTheGrace) {
   for (int signal : {SIGTERM, SIGINT}) {
     SCOPED_TRACE(signal);
     ASSERT_NO_FATAL_FAILURE(StartTimedRun());
     program_->Signal(signal);
-    const auto sent = Clock::now();
-    EXPECT_EQ(program_->Wait(seconds(10)), 0) << Err();
-    EXPECT_LT(Clock::now() - sent, seconds(1) * QUORVANE_TEST_TIME_SCALE);
+    // Status 0: it ended within the grace, not cut short after it.
+    EXPECT_EQ(program_->Wait(program_test::kHungAfter), 0) << Err();
+    EXPECT_EQ(Err().find(program_test::kGraceOver), std::string::npos) << Err();
     // The normal end: the credit line and the frame rate after the banner.
     ExpectOnlyTheSaversLines(Out());
   }

@@ -24,6 +24,8 @@ namespace {
 using desktop_test::Clock;
 using desktop_test::Process;
 using desktop_test::Screenshot;
+using program_test::kEndingGrace;
+using program_test::kHungAfter;
 using program_test::kProgram;
 using std::chrono::milliseconds;
 using std::chrono::seconds;
@@ -48,12 +50,11 @@ class HackWindowTest : public program_test::DesktopProgramTest {
     return tree.out.substr(child + 6, tree.out.find(' ', child + 6) - child - 6);
   }
 
-  // Ends the run as XScreenSaver does; answers how long the program took.
-  Clock::duration TerminateAndWait(int* status) {
+  // Ends the run as XScreenSaver does, and answers the status: 0 only when
+  // it ended within the host's grace (after it, 143).
+  int TerminateAndWait() {
     program_->Signal(SIGTERM);
-    const auto sent = Clock::now();
-    *status = program_->Wait(seconds(20));
-    return Clock::now() - sent;
+    return program_->Wait(kHungAfter);
   }
 
   std::unique_ptr<Process> other_;
@@ -66,9 +67,7 @@ TEST_F(HackWindowTest, WithRootItDrawsOnTheRootWindowAndSigtermEndsItCleanly) {
   ASSERT_TRUE(WaitForTheEffect(&shot)) << Err();
   EXPECT_EQ(desktop_test::VisibleWindows(xvfb_.Display(), "Quorvane").size(), 0u);
   std::this_thread::sleep_for(seconds(1));
-  int status = -1;
-  EXPECT_LT(TerminateAndWait(&status), seconds(1) * QUORVANE_TEST_TIME_SCALE);
-  EXPECT_EQ(status, 0) << Err();
+  EXPECT_EQ(TerminateAndWait(), 0) << Err();
   EXPECT_NE(Out().find("FPS: "), std::string::npos) << Out();
 }
 
@@ -101,9 +100,7 @@ TEST_F(HackWindowTest, ItDrawsIntoTheWindowThatXScreenSaverOrTheCommandLineNames
     // Inside the other window, never beyond it.
     EXPECT_EQ(shot.At(900, 700), 0x000000u);
     EXPECT_EQ(desktop_test::VisibleWindows(xvfb_.Display(), "Quorvane").size(), 0u);
-    int status = -1;
-    EXPECT_LT(TerminateAndWait(&status), seconds(1) * QUORVANE_TEST_TIME_SCALE);
-    EXPECT_EQ(status, 0) << Err();
+    EXPECT_EQ(TerminateAndWait(), 0) << Err();
     // The logo drawn afresh, so that the next run's picture is its own.
     for (const char* step : {"windowunmap", "windowmap"}) {
       desktop_test::RunTool(xvfb_.Display(), {"xdotool", step, "--sync", shell_});
@@ -126,7 +123,7 @@ struct Place {
 // and the picture, over the shots since, has reached to within a tenth of
 // each of its edges; false with what was seen if that does not come.
 bool ShowsThePictureAt(const std::string& display, const Place& place, std::string* seen) {
-  const auto deadline = Clock::now() + seconds(15) * QUORVANE_TEST_TIME_SCALE;
+  const auto deadline = Clock::now() + kHungAfter;
   int left = place.width, right = -1, top = place.height, bottom = -1;
   do {
     Screenshot shot;
@@ -187,16 +184,18 @@ TEST_F(HackWindowTest, AWindowResizedByItsOwnerIsFilledAtItsNewSizeBetweenBars) 
     Tool({"xdotool", "windowsize", given.Id(), std::to_string(c.width),
           std::to_string(c.height)});
     if (c.picture.width == 0) {
-      std::this_thread::sleep_for(milliseconds(500));
+      // Black once the program has drawn at the new size, and still running.
+      const auto deadline = Clock::now() + kHungAfter;
+      while (!Shot().AllOf(0x000000) && Clock::now() < deadline) {
+        std::this_thread::sleep_for(milliseconds(50));
+      }
       EXPECT_TRUE(Shot().AllOf(0x000000));
       EXPECT_EQ(program_->Wait(milliseconds(0)), Process::kStillRunning) << Err();
       continue;
     }
     EXPECT_TRUE(ShowsThePictureAt(xvfb_.Display(), c.picture, &seen)) << seen;
   }
-  int status = -1;
-  TerminateAndWait(&status);
-  EXPECT_EQ(status, 0) << Err();
+  EXPECT_EQ(TerminateAndWait(), 0) << Err();
 }
 
 TEST_F(HackWindowTest, TheLongestDelayStillEndsOnSigtermWithTheSaversLines) {
@@ -208,10 +207,7 @@ TEST_F(HackWindowTest, TheLongestDelayStillEndsOnSigtermWithTheSaversLines) {
   Screenshot shot;
   ASSERT_TRUE(WaitForTheEffect(&shot)) << Err();
   std::this_thread::sleep_for(milliseconds(1300));
-  int status = -1;
-  // Within the grace the host gives a run to end by itself (else 143).
-  EXPECT_LT(TerminateAndWait(&status), milliseconds(1500) * QUORVANE_TEST_TIME_SCALE);
-  EXPECT_EQ(status, 0) << Err();
+  EXPECT_EQ(TerminateAndWait(), 0) << Err();
   EXPECT_NE(Out().find("FPS: "), std::string::npos) << Out();
 }
 
@@ -232,8 +228,8 @@ TEST_F(HackWindowTest, WhenItsWindowIsDestroyedTheRunEndsAsByEscape) {
   ASSERT_TRUE(WaitForTheEffect(&shot)) << Err();
   other_->Signal(SIGKILL);
   const auto gone = Clock::now();
-  EXPECT_EQ(program_->Wait(seconds(20)), 0) << Err();
-  EXPECT_LT(Clock::now() - gone, seconds(1) * QUORVANE_TEST_TIME_SCALE);
+  EXPECT_EQ(program_->Wait(kHungAfter), 0) << Err();
+  EXPECT_LT(Clock::now() - gone, kEndingGrace);
   EXPECT_NE(Out().find("FPS: "), std::string::npos) << Out();
 }
 
@@ -255,9 +251,7 @@ TEST_F(HackWindowTest, FpsShowsItsTextInTheLowerLeftCornerOverThePicture) {
   EXPECT_EQ(other, 0u);
   EXPECT_GT(white, 100u);
   EXPECT_GT(black, 100u);
-  int status = -1;
-  TerminateAndWait(&status);
-  EXPECT_EQ(status, 0) << Err();
+  EXPECT_EQ(TerminateAndWait(), 0) << Err();
 }
 
 }  // namespace

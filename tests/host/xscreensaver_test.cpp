@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "support/desktop_session.h"
+#include "support/program_fixture.h"
 #include "support/run_program.h"
 #include "support/temp_folder.h"
 
@@ -166,17 +167,16 @@ TEST_F(XScreenSaverTest, ActivatingShowsTheEffectAndDeactivatingEndsTheHackClean
 
   ASSERT_TRUE(Command("-deactivate")) << DaemonErr();
   const auto asked = Clock::now();
-  while (!ProcessEnded(pid) && Clock::now() - asked < seconds(10)) {
+  while (!ProcessEnded(pid) && Clock::now() - asked < program_test::kHungAfter) {
     std::this_thread::sleep_for(milliseconds(10));
   }
   EXPECT_TRUE(ProcessEnded(pid));
-  // Promptly rather than at the daemon's give-up: the time includes the
-  // daemon's own handling of -deactivate, which takes seconds when the
-  // machine is busy (the whole suite runs side by side).
-  EXPECT_LT(Clock::now() - asked, seconds(5) * QUORVANE_TEST_TIME_SCALE);
-  // The normal end of a run: the saver's credit line and frame rate.
+  // The normal end of a run, within the grace the hack gives itself after
+  // the daemon's SIGTERM: the saver's credit line and frame rate, and not
+  // the line of a run cut short.
   std::this_thread::sleep_for(milliseconds(200));
   EXPECT_NE(DaemonOut().find("FPS: "), std::string::npos) << DaemonOut() << DaemonErr();
+  EXPECT_EQ(DaemonErr().find(program_test::kGraceOver), std::string::npos) << DaemonErr();
   EXPECT_EQ(DaemonErr().find("refused a request"), std::string::npos) << DaemonErr();
   // The return to the desktop is silent: no tone, not even the device opened.
   EXPECT_FALSE(fs::exists(home_ / "played.raw"));

@@ -22,6 +22,18 @@ namespace program_test {
 
 inline const std::string kProgram = QUORVANE_BIN_DIR "/quorvane";
 
+// How long a test waits for what a run is sure to do (reach a stage, draw,
+// end) before it calls the run hung: room for the slowest build on a busy
+// machine, never a measure of how fast the program is.
+inline const auto kHungAfter = std::chrono::seconds(20) * QUORVANE_TEST_TIME_SCALE;
+// A run asked to end (Escape, a signal, its window closed or gone) has the
+// host's grace to end, and the grace again for the process to wind down. A
+// signal's ending that takes longer is cut short: the program says so (the
+// line that begins with kGraceOver) and exits with 128 + the signal, so a
+// status of 0 after a signal says it ended in time.
+inline constexpr std::chrono::milliseconds kEndingGrace{3000};
+inline const std::string kGraceOver = "still running 1.5 s after ";
+
 class ProgramTest : public testing::Test {
  protected:
   // A run still going when the test ends is killed before anything it
@@ -80,8 +92,7 @@ class DesktopProgramTest : public ProgramTest {
   }
 
   // Screenshots until one shows the effect; false if none does in time.
-  bool WaitForTheEffect(desktop_test::Screenshot* shot,
-                        desktop_test::Clock::duration limit = std::chrono::seconds(15)) {
+  bool WaitForTheEffect(desktop_test::Screenshot* shot, desktop_test::Clock::duration limit = kHungAfter) {
     const auto deadline = desktop_test::Clock::now() + limit;
     do {
       if (desktop_test::TakeScreenshot(xvfb_.Display(), shot) && shot->Colours() >= kManyColours) {
