@@ -5,6 +5,7 @@
 
 #include "common/numbers.h"
 #include "common/report.h"
+#include "common/window_geometry.h"
 
 namespace quorvane {
 
@@ -39,15 +40,25 @@ bool ReadValue(const OptionRow& row, const std::string& text, OptionValue* value
       return whole.has_value();
     }
     case ValueKind::kDecimal: {
-      const std::optional<double> decimal = DecimalNumber(text, row.decimals);
+      const std::optional<double> decimal = DecimalNumber(text);
       if (!decimal || *decimal < row.low || *decimal > row.high) return false;
       value->decimal = *decimal;
       return true;
+    }
+    case ValueKind::kSetting: {
+      const std::optional<double> read = ReadSetting(*row.setting, text);
+      if (read) value->decimal = *read;
+      return read.has_value();
     }
     case ValueKind::kWindowId: {
       const std::optional<uint32_t> id = WindowId(text);
       if (id) value->windowId = *id;
       return id.has_value();
+    }
+    case ValueKind::kGeometry: {
+      const std::optional<standin::WindowGeometry> geometry = ReadWindowGeometry(text);
+      if (geometry) value->geometry = *geometry;
+      return geometry.has_value();
     }
   }
   return false;
@@ -91,6 +102,12 @@ OptionRow Flag(std::string_view name, bool* target) {
   return row;
 }
 
+OptionRow FlagOff(std::string_view name, bool* target) {
+  OptionRow row(name, ValueKind::kNone);
+  row.take = [target](const OptionValue&) { *target = false; };
+  return row;
+}
+
 OptionRow Text(std::string_view name, std::optional<std::string>* target) {
   OptionRow row(name, ValueKind::kText);
   row.take = [target](const OptionValue& value) { *target = value.text; };
@@ -111,13 +128,18 @@ OptionRow WindowIdOption(std::string_view name, std::optional<uint32_t>* target)
   return row;
 }
 
+OptionRow GeometryOption(std::string_view name, std::optional<standin::WindowGeometry>* target) {
+  OptionRow row(name, ValueKind::kGeometry);
+  row.want = "a window geometry such as 800x600, 800x600+100+50 or +0-0";
+  row.take = [target](const OptionValue& value) { *target = value.geometry; };
+  return row;
+}
+
 namespace {
 
 OptionRow SettingRow(const SettingFacts& setting) {
-  OptionRow row(setting.option, ValueKind::kDecimal);
-  row.low = setting.low;
-  row.high = setting.high;
-  row.decimals = setting.decimals;
+  OptionRow row(setting.option, ValueKind::kSetting);
+  row.setting = &setting;
   row.want = SettingWant(setting);
   return row;
 }

@@ -21,11 +21,14 @@
 #include <utility>
 #include <vector>
 
+#include <standin/Backend.h>
+
 #include "common/saver_settings.h"
 
 namespace quorvane {
 
-enum class ValueKind { kNone, kText, kWhole, kDecimal, kWindowId };
+// kSetting: one of the saver's settings, read as its facts say.
+enum class ValueKind { kNone, kText, kWhole, kDecimal, kSetting, kWindowId, kGeometry };
 
 // The value given to an option, read as its row's kind says.
 struct OptionValue {
@@ -33,6 +36,7 @@ struct OptionValue {
   int64_t whole = 0;
   double decimal = 0;
   uint32_t windowId = 0;
+  standin::WindowGeometry geometry;
 };
 
 struct OptionRow {
@@ -40,10 +44,10 @@ struct OptionRow {
 
   std::string_view name;  // "--frames"
   ValueKind kind = ValueKind::kNone;
-  // The range of a number, and how many decimals a decimal may have.
+  // The range of a number.
   double low = 0;
   double high = 0;
-  int decimals = -1;
+  const SettingFacts* setting = nullptr;  // for kSetting
   // What a value must be, after "give", in the line that refuses one.
   std::string want;
   // Given more than once, each value is taken in turn (config --set).
@@ -56,10 +60,14 @@ std::string WholeRange(int64_t low, int64_t high);
 
 // Rows for the usual targets: a plain variable or an optional one.
 OptionRow Flag(std::string_view name, bool* target);
+// A flag that turns another one off again ("--no-fps" after "--fps"): of
+// the two, the one given last holds.
+OptionRow FlagOff(std::string_view name, bool* target);
 OptionRow Text(std::string_view name, std::optional<std::string>* target);
 // Every value, in order (an option that may be given more than once).
 OptionRow Texts(std::string_view name, std::vector<std::string>* target);
 OptionRow WindowIdOption(std::string_view name, std::optional<uint32_t>* target);
+OptionRow GeometryOption(std::string_view name, std::optional<standin::WindowGeometry>* target);
 // A setting's override for one run: its option, range and precision.
 OptionRow Override(const SettingFacts& setting, std::optional<float>* target);
 OptionRow Override(const SettingFacts& setting, std::optional<int32_t>* target);

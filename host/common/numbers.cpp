@@ -46,6 +46,26 @@ std::optional<double> DecimalNumber(std::string_view text, int maxDecimals) {
   return value;
 }
 
+std::optional<double> RoundedDecimal(std::string_view text, int decimals) {
+  const std::optional<double> value = DecimalNumber(text);
+  if (!value) return std::nullopt;
+  // The number in units of the last decimal kept, as the digits say it.
+  const size_t point = text.find('.');
+  std::string digits(text.substr(0, point));
+  std::string_view fraction;
+  if (point != std::string_view::npos) fraction = text.substr(point + 1);
+  for (int i = 0; i < decimals; ++i) {
+    digits.push_back(static_cast<size_t>(i) < fraction.size() ? fraction[i] : '0');
+  }
+  const bool up = fraction.size() > static_cast<size_t>(decimals) && fraction[decimals] >= '5';
+  uint64_t units = 0;
+  const char* end = digits.data() + digits.size();
+  auto [stop, status] = std::from_chars(digits.data(), end, units);
+  // So many digits that a double could not keep the last decimal anyway.
+  if (status != std::errc() || stop != end) return value;
+  return static_cast<double>(units + (up ? 1 : 0)) / std::pow(10.0, decimals);
+}
+
 std::optional<uint32_t> WindowId(std::string_view text) {
   int base = 10;
   if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {

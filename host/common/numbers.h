@@ -21,6 +21,12 @@ std::optional<int64_t> WholeNumber(std::string_view text, int64_t low, int64_t h
 // digits after the point (kAnyDecimals: any number of them).
 std::optional<double> DecimalNumber(std::string_view text, int maxDecimals = kAnyDecimals);
 
+// A DecimalNumber with any number of decimals, rounded to `decimals` of them
+// by its digits as written, half away from zero: "2.345" is 2.35, although
+// the double nearest 2.345 lies below it. Nothing where DecimalNumber gives
+// nothing.
+std::optional<double> RoundedDecimal(std::string_view text, int decimals);
+
 // An X11 window id as XScreenSaver and xwininfo write it: decimal, or
 // hexadecimal after 0x; never 0, at most 32 bits.
 std::optional<uint32_t> WindowId(std::string_view text);

@@ -39,9 +39,10 @@ std::string Described(const SettingFacts& setting) {
 }  // namespace
 
 std::optional<double> ReadSetting(const SettingFacts& setting, std::string_view text) {
-  std::optional<double> value = DecimalNumber(text, setting.decimals);
-  if (!value || *value < setting.low || *value > setting.high) return std::nullopt;
-  return value;
+  // The range holds for the value as given: 5.004 is past the top, not 5.
+  const std::optional<double> given = DecimalNumber(text, setting.decimals == 0 ? 0 : kAnyDecimals);
+  if (!given || *given < setting.low || *given > setting.high) return std::nullopt;
+  return setting.decimals == 0 ? given : RoundedDecimal(text, setting.decimals);
 }
 
 std::string SettingRange(const SettingFacts& setting) {
@@ -49,15 +50,15 @@ std::string SettingRange(const SettingFacts& setting) {
 }
 
 std::string SettingPrecision(const SettingFacts& setting) {
-  constexpr const char* kCounts[] = {"", "one decimal", "two decimals", "three decimals"};
+  constexpr const char* kSteps[] = {"", "tenths", "hundredths", "thousandths"};
   if (setting.decimals == 0) return "a whole number";
-  if (setting.decimals < 0 || setting.decimals > 3) return "any decimals";
-  return std::string("at most ") + kCounts[setting.decimals];
+  if (setting.decimals < 0 || setting.decimals > 3) return "as given";
+  return std::string("rounded to ") + kSteps[setting.decimals];
 }
 
 std::string SettingWant(const SettingFacts& setting) {
-  return std::string(setting.about) + " from " + SettingRange(setting) + ", " +
-         SettingPrecision(setting);
+  const std::string want = std::string(setting.about) + " from " + SettingRange(setting);
+  return setting.decimals == 0 ? want + ", " + SettingPrecision(setting) : want;
 }
 
 float ContrastValue(double value) {

@@ -24,7 +24,8 @@ struct SettingFacts {
   double high;
   double fallback;         // the saver's default
   // Digits after the point: the Contrast slider moves in hundredths, so a
-  // finer value could be neither shown nor stored by the panel.
+  // finer value, which a host's own slider may well write, is rounded to
+  // them; 0 for a whole number, where a fraction is refused.
   int decimals;
 };
 
@@ -39,16 +40,16 @@ inline constexpr const char* kParticlesField = kParticleCount.field;
 inline constexpr float kDefaultPalpower = static_cast<float>(kContrast.fallback);
 inline constexpr int32_t kDefaultParticles = static_cast<int32_t>(kParticleCount.fallback);
 
-// The setting's value in the text a person gives: a plain decimal within the
-// range, with no more decimals than the setting has. Nothing otherwise.
+// The setting's value in the text a person or a host gives: a plain decimal
+// within the range, rounded to the setting's decimals, or for a whole-number
+// setting a whole number. Nothing otherwise.
 std::optional<double> ReadSetting(const SettingFacts& setting, std::string_view text);
-// What a value must be, after "give": "the contrast from 1.00 to 5.00, at
-// most two decimals", "the number of static particles from 0 to 1000, a
-// whole number".
+// What a value must be, after "give": "the contrast from 1.00 to 5.00",
+// "the number of static particles from 0 to 1000, a whole number".
 std::string SettingWant(const SettingFacts& setting);
 // "1.00 to 5.00", "0 to 1000", as the help texts write the range.
 std::string SettingRange(const SettingFacts& setting);
-// "at most two decimals", "a whole number".
+// "rounded to hundredths", "a whole number".
 std::string SettingPrecision(const SettingFacts& setting);
 
 // The two settings as read and stored: the contrast is the float the

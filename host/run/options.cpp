@@ -50,6 +50,12 @@ Command ParseCommandLine(const std::vector<std::string>& args) {
           Flag("--no-sound", &options.noSound),
           Override(kContrast, &options.palpower),
           Override(kParticleCount, &options.particles),
+          FlagOff("--no-fps", &options.fps),
+          Text("--display", &options.display),
+          GeometryOption("--geometry", &options.geometry),
+          Text("--visual", &options.visual),
+          Flag("--install", &options.installColormap),
+          Flag("--mono", &options.mono),
       },
       "run", OptionDashes::kOneOrTwo};
   command.reading = ReadCommandLine(syntax, args);
@@ -107,10 +113,23 @@ std::string UsageText() {
       "                 XSCREENSAVER_WINDOW names, as an XScreenSaver hack\n"
       "  --window-id ID draw into the X11 window ID (decimal or 0x hexadecimal),\n"
       "                 with or without --root\n"
+      "  --no-fps       no frame rate in a corner (the default; it undoes an\n"
+      "                 --fps given before it)\n"
+      "The options every X program takes, as scripts and XScreenSaver lines\n"
+      "give them:\n"
+      "  --display NAME the X display and screen to show on (:0, :0.1), as\n"
+      "                 DISPLAY names it, in place of DISPLAY\n"
+      "  --geometry G   the size and place of the --window window: 800x600,\n"
+      "                 800x600+100+50, +0-0 (from the right and bottom edges);\n"
+      "                 the whole screen and a hack's window take no geometry\n"
+      "  --visual V, --install, --mono\n"
+      "                 taken and change nothing: the saver shows in the\n"
+      "                 screen's own visual and colours, which need no colormap\n"
+      "                 of its own\n"
       "  -h, --help     show this text and exit\n"
       "  --version      show the version and exit\n"
       "Each option of run may be given with one dash too, as XScreenSaver's\n"
-      "hacks take them: -root, -window-id ID, -fps, -delay US.\n"
+      "hacks take them: -root, -window-id ID, -fps, -delay US, -display NAME.\n"
       "\n"
       "As an XScreenSaver hack: XScreenSaver sets XSCREENSAVER_WINDOW to the\n"
       "window it gives the hack, and the saver draws into it, scaled with its\n"

@@ -42,6 +42,17 @@ struct Options {
   // The two settings for this run only, in place of the stored ones.
   std::optional<float> palpower;
   std::optional<int32_t> particles;
+  // What every X program takes. The X display (and screen) to show on, in
+  // place of DISPLAY's.
+  std::optional<std::string> display;
+  // The size and place of the --window window.
+  std::optional<standin::WindowGeometry> geometry;
+  // A visual, a colormap of its own, black and white only: the saver shows
+  // in the screen's own visual and colours on every display, so these are
+  // taken and change nothing.
+  std::optional<std::string> visual;
+  bool installColormap = false;
+  bool mono = false;
 };
 
 using Command = ParsedCommand<Options>;

@@ -90,6 +90,9 @@ std::optional<std::string> ChooseHackWindow(const Options& options,
 
 DisplayChoice ChooseDisplay(const Options& options) {
   DisplayChoice choice;
+  // Named on the command line, the display is DISPLAY for the whole run, as
+  // for every X program: for SDL, and for what the run starts.
+  if (options.display) setenv("DISPLAY", options.display->c_str(), 1);
   standin::DesktopOptions desktop;
   if (auto problem = ChooseHackWindow(options, &desktop)) {
     choice.failed = *problem;
@@ -100,6 +103,7 @@ DisplayChoice ChooseDisplay(const Options& options) {
     return choice;
   }
   desktop.windowed = options.window;
+  if (options.geometry) desktop.geometry = *options.geometry;
   desktop.unpaced = options.unpaced;
   desktop.showFps = options.fps;
   choice.desktop = standin::UseBackend(standin::BackendKind::kSdl, desktop, &choice.whyNot);

@@ -155,7 +155,6 @@ TEST_F(CommandLineTable, ConfigRefusesTheSameMistakesInTheSameWords) {
 }
 
 TEST_F(CommandLineTable, TheSettingsTakeTheSameValuesAsOverridesAndInConfig) {
-  // The contrast moves in the panel's hundredths wherever it is given.
   struct Setting {
     std::string command;
     Words args;
@@ -163,9 +162,9 @@ TEST_F(CommandLineTable, TheSettingsTakeTheSameValuesAsOverridesAndInConfig) {
   };
   const std::string gif = config_ / "clip.gif";
   const Setting cases[] = {
-      {"", {"--palpower", "2.555"}, "invalid value '2.555' for --palpower: give the contrast from 1.00 to 5.00, at most two decimals"},
-      {"record", {"--out", gif, "--frames", "1", "--palpower", "2.555"}, "invalid value '2.555' for --palpower: give the contrast from 1.00 to 5.00, at most two decimals"},
-      {"config", {"--set", "palpower=2.555"}, "invalid value '2.555' for palpower: give the contrast from 1.00 to 5.00, at most two decimals"},
+      {"", {"--palpower", "5.001"}, "invalid value '5.001' for --palpower: give the contrast from 1.00 to 5.00"},
+      {"record", {"--out", gif, "--frames", "1", "--palpower", "0.995"}, "invalid value '0.995' for --palpower: give the contrast from 1.00 to 5.00"},
+      {"config", {"--set", "palpower=5.001"}, "invalid value '5.001' for palpower: give the contrast from 1.00 to 5.00"},
       {"", {"--particles", "1001"}, "invalid value '1001' for --particles: give the number of static particles from 0 to 1000, a whole number"},
       {"record", {"--out", gif, "--frames", "1", "--particles", "2.5"}, "invalid value '2.5' for --particles: give the number of static particles from 0 to 1000, a whole number"},
       {"bench", {"--particles", "1001"}, "invalid value '1001' for --particles: give the number of static particles from 0 to 1000, a whole number"},
@@ -178,6 +177,37 @@ TEST_F(CommandLineTable, TheSettingsTakeTheSameValuesAsOverridesAndInConfig) {
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(result.err, "quorvane: " + c.said + Hint(command) + "\n");
   }
+}
+
+TEST_F(CommandLineTable, AContrastWithAHostsDecimalsIsRoundedToThePanelsStepsInEveryCommand) {
+  // XScreenSaver's settings dialog writes its sliders with three decimals.
+  const Words oneFrame = {"--offscreen", "--frames", "1"};
+  const CommandShape run{"", oneFrame, "", "", ""};
+  ProgramResult result = Run(run, {"-palpower", "4.803"});
+  EXPECT_EQ(result.status, 0) << result.err;
+
+  const CommandShape config{"config", {}, "", "", ""};
+  result = Run(config, {"--set", "palpower=4.803"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(Run(config, {"--show"}).out, "palpower=4.8\nnum_p=250\n");
+  ASSERT_EQ(Run(config, {"--set=palpower=2.345"}).status, 0);
+  EXPECT_EQ(Run(config, {"--show"}).out, "palpower=2.35\nnum_p=250\n");
+
+  // A recording with the value rounded is the recording of the hundredth.
+  const auto record = [this](const std::string& name, const std::string& palpower) {
+    const std::string out = config_ / name;
+    const CommandShape command{
+        "record",
+        {"--out", out, "--format", "rgb24", "--clock-start", "24000000", "--frames", "2", "--quiet"},
+        "", "", ""};
+    const ProgramResult made = Run(command, {"--palpower", palpower});
+    EXPECT_EQ(made.status, 0) << made.err;
+    return ReadTextFile(out);
+  };
+  const std::string given = record("given.raw", "2.345");
+  EXPECT_FALSE(given.empty());
+  EXPECT_TRUE(given == record("rounded.raw", "2.35"));
+  EXPECT_FALSE(given == record("other.raw", "2.34"));
 }
 
 TEST_F(CommandLineTable, HelpAndVersionAnswerInEveryCommand) {

@@ -211,7 +211,7 @@ TEST_F(ConfigCommandTest, ARefusedValueNamesItsFieldAndRangeAndChangesNothing) {
                         Case{"num_p=99999999999999999999", kCount},
                         Case{"palpower=0.99", kContrast}, Case{"palpower=5.01", kContrast},
                         Case{"palpower=-2", kContrast}, Case{"palpower=abc", kContrast},
-                        Case{"palpower=2.567", kContrast}, Case{"palpower=nan", kContrast},
+                        Case{"palpower=5.001", kContrast}, Case{"palpower=nan", kContrast},
                         Case{"palpower=1e1", kContrast}, Case{"palpower=", kContrast},
                         Case{"palpower=3.", kContrast}, Case{"palpower=.5", kContrast}}) {
     SCOPED_TRACE(c.set);

@@ -144,6 +144,37 @@ TEST_F(DesktopRunTest, UnpacedTheFramesComeFarFasterInAWindowOfTheDisplaysSize) 
   EXPECT_GT(FramesPerSecond(Out()), 4 * 60) << Out();
 }
 
+TEST_F(DesktopRunTest, AGeometryPlacesAndSizesTheWindow) {
+  // On the test's 1024 x 768 screen, with no window manager to move them.
+  struct Case {
+    std::vector<std::string> args;
+    int x, y, width, height;
+  };
+  const Case cases[] = {
+      {{"--window", "-geometry", "300x200+10+20"}, 10, 20, 300, 200},
+      {{"-window", "--geometry=300x200-0-0"}, 724, 568, 300, 200},
+      {{"-geometry", "+5+6", "-window"}, 5, 6, 640, 480},
+      {{"--window", "-geometry", "500x400"}, 262, 184, 500, 400},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    ASSERT_NO_FATAL_FAILURE(Start(c.args));
+    ASSERT_NO_FATAL_FAILURE(WaitForTheWindow());
+    const std::string info = desktop_test::RunTool(xvfb_.Display(), {"xwininfo", "-id", window_}).out;
+    for (const auto& [field, value] : {std::pair{"Absolute upper-left X:  ", c.x},
+                                       std::pair{"Absolute upper-left Y:  ", c.y},
+                                       std::pair{"Width: ", c.width},
+                                       std::pair{"Height: ", c.height}}) {
+      EXPECT_NE(info.find(field + std::to_string(value) + "\n"), std::string::npos) << info;
+    }
+    Screenshot shot;
+    ASSERT_TRUE(WaitForTheEffect(&shot)) << Err();
+    int status = -1;
+    PressEscapeAndWait(&status);
+    EXPECT_EQ(status, 0) << Err();
+  }
+}
+
 TEST_F(DesktopRunTest, HidingTheWindowAndShowingItAgainGivesTheSaverItsScreenBack) {
   ASSERT_NO_FATAL_FAILURE(Start({}));
   ASSERT_NO_FATAL_FAILURE(WaitForTheWindow());

@@ -5,9 +5,7 @@
 // saver's settings labelled as the saver's own panel labels them.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <memory>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,39 +15,23 @@
 
 #include "common/addon.h"
 #include "run/options.h"
+#include "support/hack_description.h"
 
 namespace quorvane {
 namespace {
 
-const std::string kHackDescription =
-    QUORVANE_BIN_DIR "/../share/xscreensaver/config/quorvane.xml";
+using hack_description::Attribute;
+using hack_description::Element;
 
-std::string Description() {
-  std::ifstream in(kHackDescription);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+const std::string& kHackDescription = hack_description::kPath;
+
+std::string Description() { return hack_description::Text(); }
 
 std::vector<std::string> LinesOf(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
-}
-
-// The element that starts with `start`, up to its "/>".
-std::string Element(const std::string& xml, const std::string& start) {
-  const size_t at = xml.find(start);
-  if (at == std::string::npos) return "";
-  return xml.substr(at, xml.find("/>", at) + 2 - at);
-}
-
-// An attribute's value in an element; "(none)" where it has none.
-std::string Attribute(const std::string& element, const std::string& name) {
-  std::smatch match;
-  const std::regex attribute("\\s" + name + "=\"([^\"]*)\"");
-  return std::regex_search(element, match, attribute) ? match[1].str() : "(none)";
 }
 
 TEST(HackDescriptionText, IsShortLinesEndingWithTheAuthorAndTheYear) {

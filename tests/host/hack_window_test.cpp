@@ -7,13 +7,16 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <map>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "support/desktop_session.h"
+#include "support/hack_description.h"
 #include "support/program_fixture.h"
 #include "support/run_program.h"
 #include "support/temp_folder.h"
@@ -209,6 +212,94 @@ TEST_F(HackWindowTest, TheLongestDelayStillEndsOnSigtermWithTheSaversLines) {
   std::this_thread::sleep_for(milliseconds(1300));
   EXPECT_EQ(TerminateAndWait(), 0) << Err();
   EXPECT_NE(Out().find("FPS: "), std::string::npos) << Out();
+}
+
+// Command lines as XScreenSaver and scripts run the hack.
+class HostCommandLineTest : public HackWindowTest {
+ protected:
+  // The settings file and the shipped images already in place, so that what
+  // a run says is news of the run alone.
+  void SetUp() override {
+    HackWindowTest::SetUp();
+    const ProgramResult first = RunProgram(kProgram, {"--offscreen", "--frames", "1"}, Env());
+    ASSERT_EQ(first.status, 0) << first.err;
+  }
+
+  // Starts the run as the daemon's preview does (the description's -root
+  // and the window it adds), with `env` over the test's own, into a fresh
+  // window of the test's own so that every run's picture is its own; sees it
+  // draw, and ends it as the daemon does: status 0 within the grace, and
+  // nothing said.
+  void RunsAndEndsOnSigterm(std::vector<std::string> args,
+                            std::map<std::string, std::string> env = {}) {
+    desktop_test::XWindow window(xvfb_.Display(), 640, 480);
+    ASSERT_NE(window.Id(), "");
+    args.insert(args.begin(), {"-root", "-window-id", window.Id()});
+    std::vector<std::string> argv{kProgram};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::map<std::string, std::string> all = Env();
+    for (const auto& [name, value] : env) all[name] = value;
+    program_ = std::make_unique<Process>(argv, all, captures_ / "out", captures_ / "err");
+    ASSERT_TRUE(program_->Started());
+    Screenshot shot;
+    ASSERT_TRUE(WaitForTheEffect(&shot)) << Err();
+    EXPECT_EQ(TerminateAndWait(), 0) << Err();
+    EXPECT_EQ(Err().find("quorvane: "), std::string::npos) << Err();
+  }
+};
+
+// Every <number> of the description, as the settings dialog passes it by
+// its "arg": at its low end, its high end, its default and, for a slider of
+// decimals, with the three decimals the dialog writes.
+TEST_F(HostCommandLineTest, EverySliderOfTheDescriptionStartsTheHackAtEachOfItsValues) {
+  if (!desktop_test::kSpeaksX11) GTEST_SKIP() << "a window of the test's own takes libx11-dev";
+  const std::vector<std::string> numbers =
+      hack_description::Elements(hack_description::Text(), "<number ");
+  ASSERT_EQ(numbers.size(), 3u) << hack_description::kPath;
+  for (const std::string& number : numbers) {
+    const std::string low = hack_description::Attribute(number, "low");
+    const std::string high = hack_description::Attribute(number, "high");
+    std::vector<std::string> values{low, high, hack_description::Attribute(number, "default")};
+    if (low.find('.') != std::string::npos || high.find('.') != std::string::npos) {
+      char inside[32];
+      std::snprintf(inside, sizeof inside, "%.3f",
+                    std::stod(low) + (std::stod(high) - std::stod(low)) * 0.4321);
+      values.push_back(inside);
+    }
+    for (const std::string& value : values) {
+      // "-delay %": the words of the arg, the value in place of the %.
+      std::vector<std::string> args;
+      std::istringstream words(hack_description::Attribute(number, "arg"));
+      for (std::string word; words >> word;) args.push_back(word == "%" ? value : word);
+      SCOPED_TRACE(testing::PrintToString(args));
+      ASSERT_NO_FATAL_FAILURE(RunsAndEndsOnSigterm(args));
+    }
+  }
+}
+
+// The options every X program takes, as users' and distributions'
+// "programs:" lines and scripts give them.
+TEST_F(HostCommandLineTest, TheOptionsEveryXProgramTakesStartTheHack) {
+  if (!desktop_test::kSpeaksX11) GTEST_SKIP() << "a window of the test's own takes libx11-dev";
+  struct Case {
+    std::vector<std::string> args;
+    std::map<std::string, std::string> env;
+  };
+  const Case cases[] = {
+      {{"-visual", "default", "-install", "-mono", "-no-fps"}, {}},
+      {{"--visual=TrueColor", "--install", "--mono", "--no-fps"}, {}},
+      {{"-fps", "-no-fps"}, {}},
+      {{"-no-fps", "-fps"}, {}},
+      // A hack's window takes no geometry: it is the window's own.
+      {{"-geometry", "300x200+10+20"}, {}},
+      // The display named goes before DISPLAY, which names none that answers.
+      {{"-display", xvfb_.Display()}, {{"DISPLAY", ":65000"}}},
+      {{"-display", xvfb_.Display()}, {{"DISPLAY", ""}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args) + testing::PrintToString(c.env));
+    ASSERT_NO_FATAL_FAILURE(RunsAndEndsOnSigterm(c.args, c.env));
+  }
 }
 
 TEST_F(HackWindowTest, AWindowThatIsNotThereIsOneLineAndStatusTwo) {

@@ -83,6 +83,15 @@ TEST(ParseCommandLine, TakesTheHackOptionsAndTheOverrides) {
       {{"--root", "--window-id", "5"}, true, 5u, false, std::nullopt, std::nullopt},
       {{"-window-id", "0x2a00007", "-root"}, true, 0x2a00007u, false, std::nullopt, std::nullopt},
       {{"-root", "-fps", "-palpower", "2", "-particles=9"}, true, std::nullopt, true, 2.0f, 9},
+      // A host's slider writes its own decimals: rounded to the panel's
+      // hundredths by the digits given, half up.
+      {{"-palpower", "4.803"}, false, std::nullopt, false, 4.8f, std::nullopt},
+      {{"--palpower", "2.345"}, false, std::nullopt, false, 2.35f, std::nullopt},
+      {{"--palpower", "2.3449999"}, false, std::nullopt, false, 2.34f, std::nullopt},
+      {{"--palpower", "4.9996"}, false, std::nullopt, false, 5.0f, std::nullopt},
+      {{"--palpower", "1.0049"}, false, std::nullopt, false, 1.0f, std::nullopt},
+      {{"--palpower", "3.14159265358979323846264338327950288"}, false, std::nullopt, false, 3.14f,
+       std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));
@@ -93,6 +102,45 @@ TEST(ParseCommandLine, TakesTheHackOptionsAndTheOverrides) {
     EXPECT_EQ(command.options.fps, c.fps);
     EXPECT_EQ(command.options.palpower, c.palpower);
     EXPECT_EQ(command.options.particles, c.particles);
+  }
+}
+
+TEST(ParseCommandLine, TakesTheOptionsEveryXProgramTakes) {
+  struct Case {
+    std::vector<std::string> args;
+    std::optional<std::string> display;
+    std::optional<standin::WindowGeometry> geometry;
+    bool fps;
+  };
+  using G = standin::WindowGeometry;
+  const Case cases[] = {
+      {{"-display", ":1.1"}, ":1.1", std::nullopt, false},
+      {{"--display=host:0"}, "host:0", std::nullopt, false},
+      {{"-window", "-geometry", "800x600"}, std::nullopt, G{true, 800, 600}, false},
+      {{"-geometry", "=800x600+10+20"}, std::nullopt, G{true, 800, 600, true, 10, 20}, false},
+      {{"-geometry", "320X200-0-5"}, std::nullopt, G{true, 320, 200, true, 0, 5, true, true}, false},
+      {{"-geometry", "+7-9"}, std::nullopt, G{false, 0, 0, true, 7, 9, false, true}, false},
+      {{"-geometry", "32767x1+32767+0"}, std::nullopt, G{true, 32767, 1, true, 32767, 0}, false},
+      {{"-root", "-visual", "default", "-install", "-mono"}, std::nullopt, std::nullopt, false},
+      {{"-visual", "0x21"}, std::nullopt, std::nullopt, false},
+      // Of -fps and -no-fps the one given last holds.
+      {{"-fps", "-no-fps"}, std::nullopt, std::nullopt, false},
+      {{"--no-fps", "--fps"}, std::nullopt, std::nullopt, true},
+      {{"--no-fps", "--offscreen"}, std::nullopt, std::nullopt, false},
+  };
+  const auto same = [](const std::optional<G>& a, const std::optional<G>& b) {
+    if (!a || !b) return a.has_value() == b.has_value();
+    return std::tie(a->sized, a->width, a->height, a->placed, a->x, a->y, a->fromRight,
+                    a->fromBottom) == std::tie(b->sized, b->width, b->height, b->placed, b->x,
+                                               b->y, b->fromRight, b->fromBottom);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    Command command = ParseCommandLine(c.args);
+    ASSERT_EQ(command.reading.outcome, CommandOutcome::kGo) << command.reading.error;
+    EXPECT_EQ(command.options.display, c.display);
+    EXPECT_TRUE(same(command.options.geometry, c.geometry));
+    EXPECT_EQ(command.options.fps, c.fps);
   }
 }
 
@@ -186,6 +234,10 @@ TEST(ParseCommandLine, RefusesWrongOptionsAndValuesWithAClearMessage) {
       {{"--window-id", "0x100000000"}, "invalid value \'0x100000000\' for --window-id"},
       {{"--window-id", "12z"}, "invalid value \'12z\' for --window-id"},
       {{"--palpower", "5.01"}, "invalid value '5.01' for --palpower"},
+      // Past an end as given, though it would round to it.
+      {{"--palpower", "5.001"}, "invalid value '5.001' for --palpower"},
+      {{"--palpower", "0.9999"}, "invalid value '0.9999' for --palpower"},
+      {{"--palpower", "4.8."}, "invalid value '4.8.' for --palpower"},
       {{"--palpower", "1e0"}, "invalid value '1e0' for --palpower"},
       {{"--palpower", "inf"}, "invalid value 'inf' for --palpower"},
       {{"--particles", "2.5"}, "invalid value '2.5' for --particles"},
@@ -213,6 +265,21 @@ TEST(ParseCommandLine, RefusesWrongOptionsAndValuesWithAClearMessage) {
       {{"--root", "--window"}, "cannot go with --window"},
       {{"--window-id", "5", "--offscreen"}, "cannot go with --offscreen"},
       {{"--fps", "--offscreen"}, "cannot go with --offscreen"},
+      {{"-geometry", "0x5"}, "invalid value '0x5' for -geometry: give a window geometry"},
+      {{"-geometry", "10x"}, "invalid value '10x' for -geometry"},
+      {{"-geometry", "x10"}, "invalid value 'x10' for -geometry"},
+      {{"-geometry", "800x600+1"}, "invalid value '800x600+1' for -geometry"},
+      {{"-geometry", "800x600+1+2+3"}, "invalid value '800x600+1+2+3' for -geometry"},
+      {{"-geometry", "800x600 "}, "invalid value '800x600 ' for -geometry"},
+      {{"-geometry", "32768x10"}, "invalid value '32768x10' for -geometry"},
+      {{"-geometry", "="}, "invalid value '=' for -geometry"},
+      {{"-geometry="}, "invalid value '' for -geometry"},
+      {{"-geometry", "big"}, "invalid value 'big' for -geometry"},
+      {{"-display"}, "option -display needs a value"},
+      {{"-visual"}, "option -visual needs a value"},
+      {{"-install=yes"}, "option -install takes no value"},
+      {{"-mono", "--mono"}, "option --mono is given twice"},
+      {{"-no-fps", "-no-fps"}, "option -no-fps is given twice"},
   };
   for (const BadCase& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));

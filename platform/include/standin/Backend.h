@@ -12,10 +12,27 @@ namespace standin {
 
 enum class BackendKind { kOffscreen, kSdl };
 
+// An X geometry ("800x600+100-50"): the size, where given, and the place,
+// where given, of a window; an offset from the right or bottom edge of the
+// screen where fromRight or fromBottom says so.
+struct WindowGeometry {
+  bool sized = false;
+  int32 width = 0;
+  int32 height = 0;
+  bool placed = false;
+  int32 x = 0;
+  int32 y = 0;
+  bool fromRight = false;
+  bool fromBottom = false;
+};
+
 // How the desktop display (kSdl) shows the full-screen windows.
 struct DesktopOptions {
-  // An ordinary resizable window instead of the whole screen.
+  // An ordinary resizable window instead of the whole screen, of the size
+  // and at the place `geometry` gives (640 x 480, centred, where it gives
+  // none).
   bool windowed = false;
+  WindowGeometry geometry;
   // Retrace waits return at once instead of at the monitor's refresh.
   bool unpaced = false;
   // Draw into a window that another program owns, by its X11 id (0 for

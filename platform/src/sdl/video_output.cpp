@@ -108,7 +108,7 @@ bool VideoOutput::Make(const DesktopOptions& options, unsigned long foreign, std
       return false;
     }
     fForeignSize.Follow(foreign, fWindow);
-  } else if (!MakeOwnWindow(options.windowed, why)) {
+  } else if (!MakeOwnWindow(options, why)) {
     return false;
   }
   fRenderer = MakeRenderer(fWindow);
@@ -131,12 +131,23 @@ bool VideoOutput::TakeWindowSurface() {
   return false;
 }
 
-bool VideoOutput::MakeOwnWindow(bool windowed, std::string* why) {
+bool VideoOutput::MakeOwnWindow(const DesktopOptions& options, std::string* why) {
   Uint32 flags = SDL_WINDOW_HIDDEN;
   int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
   int width = kWindowedWidth, height = kWindowedHeight;
-  if (windowed) {
+  if (options.windowed) {
     flags |= SDL_WINDOW_RESIZABLE;
+    const WindowGeometry& geometry = options.geometry;
+    if (geometry.sized) {
+      width = geometry.width;
+      height = geometry.height;
+    }
+    if (geometry.placed) {
+      SDL_Rect screen{0, 0, 0, 0};
+      SDL_GetDisplayBounds(0, &screen);
+      x = geometry.fromRight ? screen.x + screen.w - width - geometry.x : screen.x + geometry.x;
+      y = geometry.fromBottom ? screen.y + screen.h - height - geometry.y : screen.y + geometry.y;
+    }
   } else {
     // The desktop's own mode: the monitor is never switched to another one.
     flags |= SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS;

@@ -61,7 +61,7 @@ class VideoOutput {
   int RefreshRate() const;
 
  private:
-  bool MakeOwnWindow(bool windowed, std::string* why);
+  bool MakeOwnWindow(const DesktopOptions& options, std::string* why);
   // Drops SDL's software renderer for the window's own surface where that
   // holds 32-bit RGB; false, the renderer kept, elsewhere.
   bool TakeWindowSurface();
