@@ -5,10 +5,12 @@
 // 1, never with Xlib's report of the failed request.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -57,22 +59,21 @@ TEST_F(XErrorsTest, AWindowDestroyedAsTheRunStartsEndsItInOneLineOrAsEscapeDoes)
 
   std::map<int, int> endings;  // how many runs ended with each status
   std::map<Clock::duration, int> seen;  // each moment tried, and how that run ended
-  // One run at a time, so that each starts as fast as the one measured.
-  const auto destroyAfter = [&](Clock::duration moment) {
-    SCOPED_TRACE("destroyed " + std::to_string(duration_cast<milliseconds>(moment).count()) +
-                 " ms after the start");
+  // One run at a time, so that each starts as fast as the one measured; its
+  // window destroyed once `wait` returns. Answers how the run ended.
+  const auto destroyedRun = [&](const std::function<void(const desktop_test::XWindow&)>& wait,
+                                int* status) {
     desktop_test::XWindow window(xvfb_.Display(), 800, 600);
     ASSERT_NE(window.Id(), "");
     TempFolder captures;
     Process program({kProgram, "--window-id", window.Id()}, Env(), captures / "out", captures / "err");
     ASSERT_TRUE(program.Started());
-    std::this_thread::sleep_for(moment);
+    wait(window);
     window.Destroy();
-    const int status = program.Wait(seconds(20) * QUORVANE_TEST_TIME_SCALE);
-    ++endings[status];
-    seen[moment] = status;
+    *status = program.Wait(program_test::kHungAfter);
+    ++endings[*status];
     const std::string err = ReadFile(captures / "err");
-    switch (status) {
+    switch (*status) {
       case 0:  // it was drawing: the run ends as by Escape
         EXPECT_EQ(err, "");
         EXPECT_NE(ReadFile(captures / "out").find("FPS: "), std::string::npos);
@@ -85,8 +86,16 @@ TEST_F(XErrorsTest, AWindowDestroyedAsTheRunStartsEndsItInOneLineOrAsEscapeDoes)
                            window.Id() + " on the X display " + xvfb_.Display() + "\n");
         break;
       default:
-        ADD_FAILURE() << "status " << status << ", standard error: " << err;
+        ADD_FAILURE() << "status " << *status << ", standard error: " << err;
     }
+  };
+  const auto destroyAfter = [&](Clock::duration moment) {
+    SCOPED_TRACE("destroyed " + std::to_string(duration_cast<milliseconds>(moment).count()) +
+                 " ms after the start");
+    int status = 0;
+    destroyedRun([moment](const desktop_test::XWindow&) { std::this_thread::sleep_for(moment); },
+                 &status);
+    seen[moment] = status;
   };
 
   // Sixteen moments from the very start to the measured first frame.
@@ -94,10 +103,36 @@ TEST_F(XErrorsTest, AWindowDestroyedAsTheRunStartsEndsItInOneLineOrAsEscapeDoes)
   for (int i = 0; i < kMoments; ++i) {
     ASSERT_NO_FATAL_FAILURE(destroyAfter(whole * i / (kMoments - 1)));
   }
-  // Where none fell inside the start, it lies between the last moment that
-  // was too early and the first after it that was too late: halve that.
-  for (int halving = 0; halving < 10 && endings[1] == 0; ++halving) {
-    Clock::duration early{0}, late = whole * 2;
+  // And the moment the program is seen to have begun to watch the window,
+  // which it does while it starts on it: the start as the program itself
+  // tells it, however long this build's start takes.
+  std::vector<int> watchedEndings;
+  const auto destroyOnceWatched = [&] {
+    SCOPED_TRACE("destroyed once watched");
+    int status = 0;
+    destroyedRun(
+        [](const desktop_test::XWindow& window) {
+          const auto deadline = Clock::now() + program_test::kHungAfter;
+          while (!window.Watched() && Clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+          }
+        },
+        &status);
+    watchedEndings.push_back(status);
+  };
+  for (int i = 0; i < 4; ++i) ASSERT_NO_FATAL_FAILURE(destroyOnceWatched());
+  // Where none fell inside the start, it lies where the last moment that was
+  // too early meets the first one after it that was too late, give or take
+  // how much one start differs from the next on a busy machine: moments
+  // drawn at random about there, and the watched moment among them.
+  std::mt19937 random(20261225);
+  const Clock::duration spacing = whole / (kMoments - 1);
+  for (int extra = 0; extra < 40 && endings[1] == 0; ++extra) {
+    if (extra % 4 == 3) {
+      ASSERT_NO_FATAL_FAILURE(destroyOnceWatched());
+      continue;
+    }
+    Clock::duration early{0}, late = whole;
     for (const auto& [moment, status] : seen) {
       if (status == 2) early = moment;
     }
@@ -107,13 +142,17 @@ TEST_F(XErrorsTest, AWindowDestroyedAsTheRunStartsEndsItInOneLineOrAsEscapeDoes)
         break;
       }
     }
-    ASSERT_NO_FATAL_FAILURE(destroyAfter(early + (late - early) / 2));
+    std::uniform_int_distribution<long> around(
+        duration_cast<std::chrono::microseconds>(std::max(Clock::duration(0), early - spacing)).count(),
+        duration_cast<std::chrono::microseconds>(late + spacing).count());
+    ASSERT_NO_FATAL_FAILURE(destroyAfter(std::chrono::microseconds(around(random))));
   }
   std::string tried;
   for (const auto& [moment, status] : seen) {
     tried += " " + std::to_string(duration_cast<milliseconds>(moment).count()) + " ms: " +
              std::to_string(status) + ";";
   }
+  for (int status : watchedEndings) tried += " once watched: " + std::to_string(status) + ";";
   EXPECT_GT(endings[1], 0) << "no run had its window destroyed while it started; the start took "
                            << duration_cast<milliseconds>(whole).count() << " ms, and" << tried;
 }

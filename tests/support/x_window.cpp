@@ -34,11 +34,21 @@ void XWindow::Destroy() {
   window_ = 0;
 }
 
+bool XWindow::Watched() const {
+  XWindowAttributes attributes;
+  if (server_ == nullptr || window_ == 0 ||
+      XGetWindowAttributes(static_cast<::Display*>(server_), window_, &attributes) == 0) {
+    return false;
+  }
+  return (attributes.all_event_masks & ~attributes.your_event_mask) != 0;
+}
+
 #else
 
 XWindow::XWindow(const std::string& /*display*/, int /*width*/, int /*height*/) {}
 XWindow::~XWindow() {}
 void XWindow::Destroy() {}
+bool XWindow::Watched() const { return false; }
 
 #endif
 

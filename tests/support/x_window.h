@@ -24,6 +24,9 @@ class XWindow {
   const std::string& Id() const { return id_; }
   // Returns once the server has destroyed it.
   void Destroy();
+  // Whether another client has asked for the window's events: a program
+  // that draws into it has begun to watch it.
+  bool Watched() const;
 
  private:
   void* server_ = nullptr;  // Xlib's Display, kept out of this header
