@@ -107,6 +107,13 @@ bool VideoOutput::Make(const DesktopOptions& options, unsigned long foreign, std
       *why = std::string("SDL cannot draw into the window: ") + SDL_GetError();
       return false;
     }
+    // SDL takes a window its owner marked full screen (XScreenSaver marks
+    // its own) for one that SDL itself made full screen in a mode of its
+    // choosing: it would then set the monitor to that mode and move the
+    // window onto SDL's first monitor. The window is its owner's, at the size
+    // and place its owner gives it; SDL is only to draw into it.
+    if ((SDL_GetWindowFlags(fWindow) & SDL_WINDOW_FULLSCREEN) != 0)
+      SDL_SetWindowFullscreen(fWindow, 0);
     fForeignSize.Follow(foreign, fWindow);
   } else if (!MakeOwnWindow(options, why)) {
     return false;
