@@ -7,6 +7,7 @@
 #include "sdl/foreign_window.h"
 #include "sdl/message_box.h"
 #include "sdl/x_errors.h"
+#include "sdl/x_screen.h"
 
 namespace standin::sdl {
 
@@ -173,6 +174,8 @@ void SdlDisplay::ThreadMain(DesktopOptions options, std::promise<std::string>* s
     if (IsSet("WAYLAND_DISPLAY")) drivers += drivers.empty() ? "wayland" : ",wayland";
     SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
   }
+  // The screen $DISPLAY names, whole, and never a mode of SDL's choosing.
+  KeepSdlOffRandr();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     const std::string failed =
         "SDL cannot open the desktop display " + DisplayNames() + ": " + SDL_GetError();

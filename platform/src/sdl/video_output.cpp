@@ -4,6 +4,7 @@
 
 #include "sdl/foreign_window.h"
 #include "sdl/scan_out.h"
+#include "sdl/x_screen.h"
 
 namespace standin::sdl {
 
@@ -76,16 +77,39 @@ SDL_Rect Fit(const DisplayMode& mode, int width, int height) {
   return place;
 }
 
-// Black around `place` only: a picture that covers the rest needs no clear,
+// Black wherever no picture is, around `places` (which do not overlap), a
+// band of rows at a time: a picture that covers the rest needs no clear,
 // which would cost a third of the scan-out again.
-void FillBars(SDL_Surface* surface, const SDL_Rect& place) {
+void FillBars(SDL_Surface* surface, const std::vector<SDL_Rect>& places) {
   const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
-  const SDL_Rect bars[] = {{0, 0, surface->w, place.y},
-                           {0, place.y + place.h, surface->w, surface->h - place.y - place.h},
-                           {0, place.y, place.x, place.h},
-                           {place.x + place.w, place.y, surface->w - place.x - place.w, place.h}};
-  for (const SDL_Rect& bar : bars) {
-    if (bar.w > 0 && bar.h > 0) SDL_FillRect(surface, &bar, black);
+  std::vector<int> edges{0, surface->h};
+  for (const SDL_Rect& place : places) {
+    edges.push_back(std::clamp(place.y, 0, surface->h));
+    edges.push_back(std::clamp(place.y + place.h, 0, surface->h));
+  }
+  std::sort(edges.begin(), edges.end());
+  edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+  std::vector<std::pair<int, int>> across;  // the pictures' columns in a band
+  for (size_t i = 0; i + 1 < edges.size(); ++i) {
+    const int top = edges[i], rows = edges[i + 1] - edges[i];
+    across.clear();
+    for (const SDL_Rect& place : places) {
+      if (place.y <= top && place.y + place.h >= top + rows)
+        across.emplace_back(place.x, place.x + place.w);
+    }
+    std::sort(across.begin(), across.end());
+    int x = 0;
+    for (const auto& [left, right] : across) {
+      if (left > x) {
+        const SDL_Rect bar{x, top, left - x, rows};
+        SDL_FillRect(surface, &bar, black);
+      }
+      x = std::max(x, right);
+    }
+    if (x < surface->w) {
+      const SDL_Rect bar{x, top, surface->w - x, rows};
+      SDL_FillRect(surface, &bar, black);
+    }
   }
 }
 
@@ -214,8 +238,6 @@ bool VideoOutput::FitTexture(const DisplayMode& mode) {
   SDL_SetTextureBlendMode(fTexture, SDL_BLENDMODE_NONE);
   fTextureWidth = mode.width;
   fTextureHeight = mode.height;
-  // Letterboxing: the largest size that fits with the aspect kept, centred.
-  SDL_RenderSetLogicalSize(fRenderer, mode.width, mode.height);
   return true;
 }
 
@@ -250,20 +272,54 @@ void VideoOutput::ScanOutToTexture(const ShownFrame& frame) {
   fScanned = true;
 }
 
+void VideoOutput::FitPlaces(const DisplayMode& mode, int width, int height) {
+  if (width != fHeadsWidth || height != fHeadsHeight) {
+    fHeads = CoveredHeads(fWindow);
+    fHeadsWidth = width;
+    fHeadsHeight = height;
+  }
+  fPlaces.clear();
+  if (fHeads.empty()) {
+    fPlaces.push_back(Fit(mode, width, height));
+  } else {
+    for (const SDL_Rect& head : fHeads) {
+      SDL_Rect place = Fit(mode, head.w, head.h);
+      place.x += head.x;
+      place.y += head.y;
+      fPlaces.push_back(place);
+    }
+  }
+  // A window a few pixels across has no room for a picture: it shows black.
+  for (const SDL_Rect& place : fPlaces) {
+    if (place.w <= 0 || place.h <= 0) fPlaces.clear();
+  }
+}
+
 void VideoOutput::PresentWithRenderer(uint64 frames) {
-  // A picture as large as the window covers all of it; clearing first would
-  // cost a third of the scan-out again.
   int width = 0, height = 0;
   SDL_GetRendererOutputSize(fRenderer, &width, &height);
-  if (!fScanned || width != fScannedMode.width || height != fScannedMode.height) {
+  if (fScanned) FitPlaces(fScannedMode, width, height);
+  if (!fScanned) fPlaces.clear();
+  // A picture as large as the window covers all of it; clearing first would
+  // cost a third of the scan-out again.
+  const SDL_Rect whole{0, 0, width, height};
+  if (fPlaces.size() != 1 || !SDL_RectEquals(&fPlaces[0], &whole)) {
     SDL_SetRenderDrawColor(fRenderer, 0, 0, 0, 255);
     SDL_RenderClear(fRenderer);  // the whole window, bars included
   }
-  if (fScanned) {
-    SDL_RenderCopy(fRenderer, fTexture, nullptr, nullptr);
+  for (const SDL_Rect& place : fPlaces) {
+    SDL_RenderSetViewport(fRenderer, &place);
+    const SDL_Rect all{0, 0, place.w, place.h};
+    SDL_RenderCopy(fRenderer, fTexture, nullptr, &all);
     // Over the picture, in its coordinates, so that it scales with it.
-    if (fShowFps) fOverlay.Draw(fRenderer, fTextureHeight, frames, FpsOverlay::Clock::now());
+    if (fShowFps) {
+      const float scale = std::min(float(place.w) / fTextureWidth, float(place.h) / fTextureHeight);
+      SDL_RenderSetScale(fRenderer, scale, scale);
+      fOverlay.Draw(fRenderer, fTextureHeight, frames, FpsOverlay::Clock::now());
+      SDL_RenderSetScale(fRenderer, 1, 1);
+    }
   }
+  SDL_RenderSetViewport(fRenderer, nullptr);
   SDL_RenderPresent(fRenderer);
 }
 
@@ -280,32 +336,27 @@ SDL_Surface* VideoOutput::FitPicture(const DisplayMode& mode, Uint32 format) {
 
 void VideoOutput::ScanOutInto(SDL_Surface* target, const SDL_Rect& place,
                               const ShownFrame& frame) {
-  if (SDL_LockSurface(target) != 0) return;
   auto* corner = static_cast<uint8*>(target->pixels) + static_cast<size_t>(place.y) * target->pitch +
                  static_cast<size_t>(place.x) * 4;
   sdl::ScanOut(frame, reinterpret_cast<uint32*>(corner), target->pitch);
-  SDL_UnlockSurface(target);
 }
 
-bool VideoOutput::ScanOutScaled(SDL_Surface* surface, const SDL_Rect& place,
-                                const ShownFrame& frame) {
-  if (SDL_LockSurface(surface) != 0) return false;
-  // The window's pixels still hold the last picture when it was sent and
-  // nothing has happened to the window since: the rows that stayed the same
-  // are neither written nor sent again.
-  const bool kept = fSentWhole && surface->w == fSentWidth && surface->h == fSentHeight &&
-                    SDL_RectEquals(&place, &fSentPlace) && surface->pixels == fKeptPixels;
+void VideoOutput::ScanOutScaled(SDL_Surface* surface, const SDL_Rect& place, bool kept,
+                                const ShownFrame& frame, ScaledScanOut* scaler) {
   auto* corner = static_cast<uint8*>(surface->pixels) +
                  static_cast<size_t>(place.y) * surface->pitch + static_cast<size_t>(place.x) * 4;
-  fScaler.Run(frame, reinterpret_cast<uint32*>(corner), surface->pitch, place.w, place.h, kept,
+  scaler->Run(frame, reinterpret_cast<uint32*>(corner), surface->pitch, place.w, place.h, kept,
               &fBands);
-  fKeptPixels = surface->pixels;
-  SDL_UnlockSurface(surface);
-  fChanged.clear();
   for (const RowBand& band : fBands) {
     fChanged.push_back(SDL_Rect{place.x, place.y + band.y, place.w, band.rows});
   }
-  return true;
+}
+
+bool VideoOutput::SameAsSent(const SDL_Surface* surface) const {
+  return fSentWhole && surface->w == fSentWidth && surface->h == fSentHeight &&
+         fPlaces.size() == fSentPlaces.size() &&
+         std::equal(fPlaces.begin(), fPlaces.end(), fSentPlaces.begin(),
+                    [](const SDL_Rect& a, const SDL_Rect& b) { return SDL_RectEquals(&a, &b); });
 }
 
 void VideoOutput::ScanOutToSurface(const ShownFrame& frame) {
@@ -313,70 +364,88 @@ void VideoOutput::ScanOutToSurface(const ShownFrame& frame) {
   SDL_Surface* surface = SDL_GetWindowSurface(fWindow);
   if (surface == nullptr || surface->w <= 0 || surface->h <= 0) return;
   const DisplayMode& mode = frame.mode;
-  const SDL_Rect place = Fit(mode, surface->w, surface->h);
-  // A window a few pixels across has no room for a picture: it shows black.
-  if (place.w <= 0 || place.h <= 0) return;
-  if (place.w == mode.width && place.h == mode.height) {
-    ScanOutInto(surface, place, frame);
-    fChanged.assign(1, place);
-  } else if (!fShowFps) {
-    if (!ScanOutScaled(surface, place, frame)) return;
-  } else if (SDL_Surface* picture = FitPicture(mode, surface->format->format)) {
-    ScanOutInto(picture, SDL_Rect{0, 0, mode.width, mode.height}, frame);
-    fChanged.assign(1, place);
-  } else {
-    return;
+  FitPlaces(mode, surface->w, surface->h);
+  if (fPlaces.empty()) return;
+  // The window's pixels still hold the last pictures when they were sent
+  // and nothing has happened to the window since: the rows that stayed the
+  // same are neither written nor sent again.
+  const bool kept = SameAsSent(surface) && surface->pixels == fKeptPixels;
+  if (fScalers.size() != fPlaces.size()) fScalers.resize(fPlaces.size());
+  fChanged.clear();
+  bool inPicture = false;  // the frame is in fPicture, to be stretched
+  if (SDL_LockSurface(surface) != 0) return;
+  for (size_t i = 0; i < fPlaces.size(); ++i) {
+    const SDL_Rect& place = fPlaces[i];
+    if (place.w == mode.width && place.h == mode.height) {
+      ScanOutInto(surface, place, frame);
+      fChanged.push_back(place);
+    } else if (!fShowFps) {
+      ScanOutScaled(surface, place, kept, frame, &fScalers[i]);
+    } else if (inPicture || (inPicture = ScanOutIntoPicture(mode, surface->format->format, frame))) {
+      fChanged.push_back(place);
+    }
   }
+  fKeptPixels = surface->pixels;
+  SDL_UnlockSurface(surface);
   fScanned = true;
 }
 
-bool VideoOutput::DrawBars(SDL_Surface* surface, const SDL_Rect& place) {
-  if (fSentWhole && surface->w == fSentWidth && surface->h == fSentHeight &&
-      SDL_RectEquals(&place, &fSentPlace)) {
-    return false;
-  }
-  FillBars(surface, place);
-  fSentPlace = place;
-  fSentWidth = surface->w;
-  fSentHeight = surface->h;
+bool VideoOutput::ScanOutIntoPicture(const DisplayMode& mode, Uint32 format,
+                                     const ShownFrame& frame) {
+  SDL_Surface* picture = FitPicture(mode, format);
+  if (picture == nullptr || SDL_LockSurface(picture) != 0) return false;
+  ScanOutInto(picture, SDL_Rect{0, 0, mode.width, mode.height}, frame);
+  SDL_UnlockSurface(picture);
   return true;
 }
 
 void VideoOutput::PresentToSurface(uint64 frames) {
   SDL_Surface* surface = SDL_GetWindowSurface(fWindow);
   if (surface == nullptr || surface->w <= 0 || surface->h <= 0) return;
-  if (!fScanned) {
+  if (fScanned) FitPlaces(fScannedMode, surface->w, surface->h);
+  if (!fScanned || fPlaces.empty()) {
     SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
     // All black: bars around no picture at all, whatever comes next.
     fSentWhole = false;
     SDL_UpdateWindowSurface(fWindow);
     return;
   }
-  const SDL_Rect place = Fit(fScannedMode, surface->w, surface->h);
-  const bool whole = DrawBars(surface, place);
-  const bool scaled = place.w != fScannedMode.width || place.h != fScannedMode.height;
-  // Over the picture, in its coordinates, so that it scales with it.
+  // The bars do not change from frame to frame: they are drawn and the
+  // window system sent them once, and then what changed of the pictures
+  // each frame.
+  const bool whole = !SameAsSent(surface);
+  if (whole) FillBars(surface, fPlaces);
+  // Over each picture, in its coordinates, so that it scales with it.
   if (fShowFps) {
-    SDL_Surface* picture = scaled ? fPicture : surface;
-    const SDL_Rect at = scaled ? SDL_Rect{0, 0, fPicture->w, fPicture->h} : place;
-    fOverlay.Draw(picture, at, frames, FpsOverlay::Clock::now());
-    if (scaled) {
+    bool drawnInPicture = false;
+    for (const SDL_Rect& place : fPlaces) {
+      if (place.w == fScannedMode.width && place.h == fScannedMode.height) {
+        fOverlay.Draw(surface, place, frames, FpsOverlay::Clock::now());
+        continue;
+      }
+      if (!drawnInPicture) {
+        fOverlay.Draw(fPicture, SDL_Rect{0, 0, fPicture->w, fPicture->h}, frames,
+                      FpsOverlay::Clock::now());
+        drawnInPicture = true;
+      }
       SDL_Rect to = place;
       SDL_BlitScaled(fPicture, nullptr, surface, &to);
     }
   }
-  // The bars do not change from frame to frame: the window system is sent
-  // them once, and then what changed of the picture each frame.
   if (whole || SDL_UpdateWindowSurfaceRects(fWindow, fChanged.data(),
                                             static_cast<int>(fChanged.size())) != 0) {
     SDL_UpdateWindowSurface(fWindow);
   }
   fSentWhole = true;
+  fSentPlaces = fPlaces;
+  fSentWidth = surface->w;
+  fSentHeight = surface->h;
 }
 
 Uint32 VideoOutput::WindowId() const { return fWindow != nullptr ? SDL_GetWindowID(fWindow) : 0; }
 
 int VideoOutput::RefreshRate() const {
+  if (const int monitor = MonitorRefresh(fWindow); monitor > 0) return monitor;
   int display = fWindow != nullptr ? SDL_GetWindowDisplayIndex(fWindow) : 0;
   if (display < 0) display = 0;
   SDL_DisplayMode mode;

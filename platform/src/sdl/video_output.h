@@ -1,7 +1,9 @@
 // The desktop window that shows the emulated display: one SDL window for
 // every platform window, full screen on the desktop's own mode (or an
 // ordinary resizable window, or a window of another program's), black
-// around the scaled display. Used on the backend's thread only.
+// around the scaled display. A window that covers several monitors shows
+// the display on each, fitted to that monitor. Used on the backend's thread
+// only.
 #ifndef QUORVANE_PLATFORM_SRC_SDL_VIDEO_OUTPUT_H
 #define QUORVANE_PLATFORM_SRC_SDL_VIDEO_OUTPUT_H
 
@@ -68,17 +70,27 @@ class VideoOutput {
   bool FitTexture(const DisplayMode& mode);
   void ScanOutToTexture(const ShownFrame& frame);
   void ScanOutToSurface(const ShownFrame& frame);
-  // The scan-out scaled into the window's surface at `place`, with the
-  // parts it changed in fChanged; false when the surface cannot be drawn.
-  bool ScanOutScaled(SDL_Surface* surface, const SDL_Rect& place, const ShownFrame& frame);
-  // The scan-out into `target` at `place`, unscaled.
+  // Where a window of width x height shows pictures of `mode`, into
+  // fPlaces: one fitted to each monitor it covers whole, else one fitted to
+  // the window; none when one of them has no room. The monitors are asked
+  // for when the window's size changes.
+  void FitPlaces(const DisplayMode& mode, int width, int height);
+  // Whether the window system was last sent this surface whole, with the
+  // pictures at fPlaces.
+  bool SameAsSent(const SDL_Surface* surface) const;
+  // The scan-out scaled by `scaler` into the locked surface at `place`
+  // (`kept`: its last picture there is still shown), with the parts it
+  // changed added to fChanged.
+  void ScanOutScaled(SDL_Surface* surface, const SDL_Rect& place, bool kept,
+                     const ShownFrame& frame, ScaledScanOut* scaler);
+  // The scan-out into the locked `target` at `place`, unscaled.
   static void ScanOutInto(SDL_Surface* target, const SDL_Rect& place, const ShownFrame& frame);
+  // The scan-out unscaled into fPicture, to be stretched once the overlay is
+  // drawn on it; false when there is no picture.
+  bool ScanOutIntoPicture(const DisplayMode& mode, Uint32 format, const ShownFrame& frame);
   void PresentWithRenderer(uint64 frames);
   void PresentToSurface(uint64 frames);
   SDL_Surface* FitPicture(const DisplayMode& mode, Uint32 format);
-  // Black around the picture at `place`, when the window does not show it
-  // already; true when it was drawn, and the whole window is to be sent.
-  bool DrawBars(SDL_Surface* surface, const SDL_Rect& place);
 
   SDL_Window* fWindow = nullptr;
   SDL_Renderer* fRenderer = nullptr;
@@ -87,16 +99,24 @@ class VideoOutput {
   // picture scaled on the way in; with the overlay, a picture to be scaled
   // is scanned out into fPicture first and stretched onto the window.
   bool fUseSurface = false;
-  ScaledScanOut fScaler;
   SDL_Surface* fPicture = nullptr;
-  // What the window system was last sent whole: black bars around a
-  // picture at fSentPlace, on a surface of fSentWidth x fSentHeight. Until
-  // that changes only the picture's rectangle is sent.
+  // The monitors the window covers whole, in its coordinates, as asked at
+  // fHeadsWidth x fHeadsHeight; none when it covers fewer than two.
+  std::vector<SDL_Rect> fHeads;
+  int fHeadsWidth = -1;
+  int fHeadsHeight = -1;
+  // Where the pictures go in the window, and for each one the scaler that
+  // last made it.
+  std::vector<SDL_Rect> fPlaces;
+  std::vector<ScaledScanOut> fScalers;
+  // What the window system was last sent whole: black bars around pictures
+  // at fSentPlaces, on a surface of fSentWidth x fSentHeight. Until that
+  // changes only the pictures' rectangles are sent.
   bool fSentWhole = false;
-  SDL_Rect fSentPlace{};
+  std::vector<SDL_Rect> fSentPlaces;
   int fSentWidth = 0;
   int fSentHeight = 0;
-  // The window's pixels the scaled picture was last scanned out into, and
+  // The window's pixels the scaled pictures were last scanned out into, and
   // the parts of the window the last scan-out changed.
   const void* fKeptPixels = nullptr;
   std::vector<RowBand> fBands;
