@@ -72,7 +72,7 @@ TEST(QuickTap, EscapeTappedBackToBackEndsEveryRun) {
     std::vector<std::unique_ptr<TappedRun>> runs;
     for (int i = 0; i < kRuns; ++i) {
       runs.push_back(std::make_unique<TappedRun>());
-      QUORVANE_NEED_XVFB(runs.back()->xvfb);
+      QUORVANE_NEED_X_SERVER(runs.back()->xvfb);
       runs.back()->Start(c.args);
       ASSERT_TRUE(runs.back()->program->Started());
     }

@@ -232,7 +232,7 @@ class SignalStagesTest : public program_test::ProgramTest,
   // shows the effect; with `unmapped`, its window then taken off the screen.
   void StartADesktopRun(bool unmapped) {
     xvfb_ = std::make_unique<desktop_test::Xvfb>("800x600");
-    QUORVANE_NEED_XVFB(*xvfb_);
+    QUORVANE_NEED_X_SERVER(*xvfb_);
     ASSERT_NO_FATAL_FAILURE(Start({}, {{"DISPLAY", xvfb_->Display()}}));
     const std::string window = desktop_test::WaitForWindow(xvfb_->Display(), "Quorvane");
     ASSERT_NE(window, "") << Err();
@@ -255,7 +255,7 @@ class SignalStagesTest : public program_test::ProgramTest,
   // read: the window is not up yet.
   void StartThePreferencesWithTheSettingsHeld() {
     xvfb_ = std::make_unique<desktop_test::Xvfb>("800x600");
-    QUORVANE_NEED_XVFB(*xvfb_);
+    QUORVANE_NEED_X_SERVER(*xvfb_);
     StartWithTheSettingsHeld({"config"}, {{"DISPLAY", xvfb_->Display()}});
   }
 
@@ -411,7 +411,7 @@ TEST_F(SignalFaultsTest, OnTheOffscreenDisplayTheRunEndsWithStatusZero) {
 
 TEST_F(SignalFaultsTest, OnTheDesktopTheRunEndsWithStatusZero) {
   desktop_test::Xvfb xvfb("800x600");
-  QUORVANE_NEED_XVFB(xvfb);
+  QUORVANE_NEED_X_SERVER(xvfb);
   ASSERT_NO_FATAL_FAILURE(StartLongRun(xvfb.Display()));
   ASSERT_NE(desktop_test::WaitForWindow(xvfb.Display(), "Quorvane"), "") << Err();
   ExpectAnOrderlyEnd(TerminateMidRun());

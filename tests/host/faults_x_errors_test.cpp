@@ -174,7 +174,7 @@ TEST_F(XErrorsTest, LosingTheXServerEndsTheRunInOneLine) {
     SCOPED_TRACE(c.name);
     if (desktop_test::FindTool("xkill").empty()) GTEST_SKIP() << "xkill (x11-utils) is needed";
     auto server = std::make_unique<Xvfb>("800x600");
-    QUORVANE_NEED_XVFB(*server);
+    QUORVANE_NEED_X_SERVER(*server);
     const std::string display = server->Display();
     // On that server, not the fixture's.
     program_ = std::make_unique<Process>(std::vector<std::string>{kProgram},

@@ -165,7 +165,7 @@ class SdlRendererTest : public testing::Test {
   explicit SdlRendererTest(const std::string& size) : xvfb_(size) {}
 
   void SetUp() override {
-    QUORVANE_NEED_XVFB(xvfb_);
+    QUORVANE_NEED_X_SERVER(xvfb_);
     display_.emplace("DISPLAY", xvfb_.Display());
     wayland_.emplace("WAYLAND_DISPLAY", std::nullopt);
   }

@@ -120,7 +120,7 @@ std::vector<Heard> Messages(const HeardList& all) {
 class SdlDisplayTest : public testing::Test {
  protected:
   void SetUp() override {
-    QUORVANE_NEED_XVFB(xvfb_);
+    QUORVANE_NEED_X_SERVER(xvfb_);
     setenv("DISPLAY", xvfb_.Display().c_str(), 1);
     unsetenv("WAYLAND_DISPLAY");
     std::string why;
@@ -421,7 +421,7 @@ TEST_F(SdlDisplayTest, APlainWindowIsABlackScreenThatGoesAfterTheWindow) {
 class SdlForeignWindowTest : public SdlDisplayTest {
  protected:
   void SetUp() override {
-    QUORVANE_NEED_XVFB(xvfb_);
+    QUORVANE_NEED_X_SERVER(xvfb_);
     if (!desktop_test::kSpeaksX11) GTEST_SKIP() << "a window of the test's own takes libx11-dev";
     setenv("DISPLAY", xvfb_.Display().c_str(), 1);
     unsetenv("WAYLAND_DISPLAY");

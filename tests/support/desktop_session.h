@@ -30,14 +30,14 @@
 
 #include "support/spawn_arguments.h"
 
-// Skips the test where Xvfb is not installed, and fails it where Xvfb is
-// there but did not start: for a fixture's SetUp or the start of a test.
-#define QUORVANE_NEED_XVFB(xvfb)                                                   \
-  do {                                                                             \
-    if (!(xvfb).Running()) {                                                       \
-      if (desktop_test::FindTool("Xvfb").empty()) GTEST_SKIP() << (xvfb).Problem(); \
-      FAIL() << (xvfb).Problem();                                                  \
-    }                                                                              \
+// Skips the test where the X server is not installed, and fails it where it
+// is there but did not start: for a fixture's SetUp or the start of a test.
+#define QUORVANE_NEED_X_SERVER(server)                            \
+  do {                                                            \
+    if (!(server).Running()) {                                    \
+      if ((server).Missing()) GTEST_SKIP() << (server).Problem(); \
+      FAIL() << (server).Problem();                               \
+    }                                                             \
   } while (false)
 
 namespace desktop_test {
@@ -158,44 +158,52 @@ inline ToolResult RunTool(const std::string& display, std::vector<std::string> a
   return result;
 }
 
-// Xvfb on a display it picks itself, stopped when the object goes. It stays
-// up between clients, as a desktop does: by default the server starts itself
-// afresh each time its last client goes, and turns away whoever connects
-// meanwhile, such as the next program a test starts on it.
-class Xvfb {
+// An X server on a display it picks itself (-displayfd), stopped when the
+// object goes. It stays up between clients, as a desktop does: by default
+// the server starts itself afresh each time its last client goes, and turns
+// away whoever connects meanwhile, such as the next program a test starts
+// on it.
+class XServer {
  public:
-  explicit Xvfb(const std::string& size = "1024x768") {
-    const std::string program = FindTool("Xvfb");
+  // `tool` with `args`, from Debian's `package`; `display` is the one a
+  // nested server opens its windows on (never the desktop of whoever runs
+  // the tests).
+  XServer(const std::string& tool, const std::string& package, std::vector<std::string> args,
+          const std::string& display = "") {
+    const std::string program = FindTool(tool);
     if (program.empty()) {
-      problem_ = "Xvfb is not installed (Debian's xvfb)";
+      missing_ = true;
+      problem_ = tool + " is not installed (Debian's " + package + ")";
       return;
     }
     int fds[2];
     if (pipe(fds) != 0) {
-      problem_ = "no pipe for Xvfb";
+      problem_ = "no pipe for " + tool;
       return;
     }
     fcntl(fds[0], F_SETFD, FD_CLOEXEC);
-    server_ = std::make_unique<Process>(
-        std::vector<std::string>{program, "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                                 size + "x24", "-nolisten", "tcp", "-noreset"},
-        std::map<std::string, std::string>{});
+    args.insert(args.begin(), {program, "-displayfd", std::to_string(fds[1])});
+    args.insert(args.end(), {"-nolisten", "tcp", "-noreset"});
+    server_ = std::make_unique<Process>(args, std::map<std::string, std::string>{
+                                                      {"DISPLAY", display}});
     close(fds[1]);
     display_ = ReadDisplayNumber(fds[0]);
     close(fds[0]);
-    if (display_.empty()) problem_ = "Xvfb did not start";
+    if (display_.empty()) problem_ = tool + " did not start";
   }
-  ~Xvfb() {
+  virtual ~XServer() {
     if (server_) {
       server_->Signal(SIGTERM);
       if (server_->Wait(std::chrono::seconds(10)) == Process::kStillRunning)
         server_->Signal(SIGKILL);
     }
   }
-  Xvfb(const Xvfb&) = delete;
-  Xvfb& operator=(const Xvfb&) = delete;
+  XServer(const XServer&) = delete;
+  XServer& operator=(const XServer&) = delete;
 
   bool Running() const { return !display_.empty(); }
+  // The server's program is not there: a test skips rather than fails.
+  bool Missing() const { return missing_; }
   const std::string& Display() const { return display_; }
   const std::string& Problem() const { return problem_; }
 
@@ -217,6 +225,45 @@ class Xvfb {
   std::unique_ptr<Process> server_;
   std::string display_;
   std::string problem_;
+  bool missing_ = false;
+};
+
+// Xvfb with one screen of that size ("1024x768"), or one screen of each
+// size, screen 0 first (":N.1" names screen 1).
+class Xvfb : public XServer {
+ public:
+  explicit Xvfb(const std::string& size = "1024x768") : Xvfb(std::vector<std::string>{size}) {}
+  explicit Xvfb(const std::vector<std::string>& screens)
+      : XServer("Xvfb", "xvfb", ScreenArguments(screens)) {}
+
+ private:
+  static std::vector<std::string> ScreenArguments(const std::vector<std::string>& screens) {
+    std::vector<std::string> args;
+    for (size_t i = 0; i < screens.size(); ++i) {
+      args.insert(args.end(), {"-screen", std::to_string(i), screens[i] + "x24"});
+    }
+    return args;
+  }
+};
+
+// One X screen of several monitors side by side, the first at the left, as
+// Xinerama joins them: Xephyr, a window of it for each head ("1024x768"), on
+// an Xvfb of its own.
+class XvfbHost {
+ protected:
+  Xvfb host_{"4096x1200"};
+};
+class XineramaHeads : private XvfbHost, public XServer {
+ public:
+  explicit XineramaHeads(const std::vector<std::string>& heads)
+      : XServer("Xephyr", "xserver-xephyr", HeadArguments(heads), host_.Display()) {}
+
+ private:
+  static std::vector<std::string> HeadArguments(const std::vector<std::string>& heads) {
+    std::vector<std::string> args{"+xinerama"};
+    for (const std::string& head : heads) args.insert(args.end(), {"-screen", head});
+    return args;
+  }
 };
 
 // What the whole screen shows, as ImageMagick's import sees it.
@@ -261,6 +308,17 @@ inline bool TakeScreenshot(const std::string& display, Screenshot* shot) {
   if (data.size() < start + bytes) return false;
   shot->rgb.assign(data.begin() + start, data.begin() + start + bytes);
   return true;
+}
+
+// The size of the root window of the display's default screen, as
+// "1024x768"; "" when it cannot be asked.
+inline std::string RootSize(const std::string& display) {
+  const ToolResult root = RunTool(display, {"xwininfo", "-root"});
+  const size_t width = root.out.find("Width: ");
+  const size_t height = root.out.find("Height: ");
+  if (root.status != 0 || width == std::string::npos || height == std::string::npos) return "";
+  return std::to_string(std::atoi(root.out.c_str() + width + 7)) + "x" +
+         std::to_string(std::atoi(root.out.c_str() + height + 8));
 }
 
 // The top-level windows of that exact name that are on screen now. The X

@@ -78,7 +78,7 @@ class DesktopProgramTest : public ProgramTest {
   // Enough colours that the screen shows the effect and not a cleared frame.
   static constexpr size_t kManyColours = 64;
 
-  void SetUp() override { QUORVANE_NEED_XVFB(xvfb_); }
+  void SetUp() override { QUORVANE_NEED_X_SERVER(xvfb_); }
 
   std::map<std::string, std::string> Env(std::map<std::string, std::string> more = {}) const override {
     more["DISPLAY"] = xvfb_.Display();

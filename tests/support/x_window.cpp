@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #ifdef QUORVANE_TESTS_WITH_X11
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #endif
 
@@ -15,6 +16,10 @@ XWindow::XWindow(const std::string& display, int width, int height) {
   if (server == nullptr) return;
   server_ = server;
   window_ = XCreateSimpleWindow(server, DefaultRootWindow(server), 0, 0, width, height, 0, 0, 0);
+  // Marked full screen, as XScreenSaver marks the windows it hands its hacks.
+  Atom fullScreen = XInternAtom(server, "_NET_WM_STATE_FULLSCREEN", False);
+  XChangeProperty(server, window_, XInternAtom(server, "_NET_WM_STATE", False), XA_ATOM, 32,
+                  PropModeReplace, reinterpret_cast<unsigned char*>(&fullScreen), 1);
   XMapWindow(server, window_);
   XSync(server, False);
   char id[32];

@@ -13,7 +13,7 @@ namespace desktop_test {
 class XWindow {
  public:
   // Mapped at the top left of that X display's screen, once the server has
-  // made it.
+  // made it; marked full screen, as XScreenSaver's windows are.
   XWindow(const std::string& display, int width, int height);
   // Destroys it if it is still there.
   ~XWindow();
