@@ -1,7 +1,8 @@
-// Debian's real XScreenSaver daemon, on a desktop of the test's own, with
-// quorvane as its only hack: activating the saver shows the effect, and
-// deactivating it ends the hack's process within a second, cleanly and
-// without a sound. The daemon starts no hacks as root, so it runs as an
+// Debian's real XScreenSaver daemon, on a desktop of the test's own (one
+// screen, two X screens, or two monitors joined by Xinerama), with quorvane
+// as its only hack: activating the saver shows the effect on every screen
+// and monitor, fitted to each, and changes no screen's size; deactivating it
+// ends every hack's process within the grace, cleanly and without a sound. The daemon starts no hacks as root, so it runs as an
 // ordinary user made for the purpose, and the program is installed where
 // that user can run it.
 #include <gtest/gtest.h>
@@ -23,12 +24,14 @@
 #include "support/desktop_session.h"
 #include "support/program_fixture.h"
 #include "support/run_program.h"
+#include "support/screen_layout.h"
 #include "support/temp_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using desktop_test::Clock;
+using desktop_test::Desktop;
 using desktop_test::Process;
 using std::chrono::milliseconds;
 using std::chrono::seconds;
@@ -55,7 +58,7 @@ bool ProcessEnded(const std::string& pid) {
   return close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'Z';
 }
 
-class XScreenSaverTest : public testing::Test {
+class XScreenSaverTest : public testing::TestWithParam<Desktop> {
  protected:
   void SetUp() override {
     if (geteuid() != 0) GTEST_SKIP() << "needs root, to make a user for the daemon";
@@ -64,10 +67,7 @@ class XScreenSaverTest : public testing::Test {
         GTEST_SKIP() << tool << " is not installed (Debian's xscreensaver, util-linux, cmake)";
       }
     }
-    if (!xvfb_.Running()) {
-      if (desktop_test::FindTool("Xvfb").empty()) GTEST_SKIP() << xvfb_.Problem();
-      FAIL() << xvfb_.Problem();
-    }
+    QUORVANE_NEED_X_SERVER(*server_);
     const passwd* user = TestUser();
     ASSERT_NE(user, nullptr) << "cannot make the user " << kUser;
     uid_ = user->pw_uid;
@@ -105,7 +105,7 @@ class XScreenSaverTest : public testing::Test {
   std::map<std::string, std::string> Env() const {
     return {{"HOME", home_.path()},
             {"XDG_CONFIG_HOME", home_ / ".config"},
-            {"DISPLAY", xvfb_.Display()},
+            {"DISPLAY", server_->Display()},
             {"WAYLAND_DISPLAY", ""},
             {"XSCREENSAVER_WINDOW", ""},
             // What a hack would play lands in a file: it must play nothing.
@@ -122,15 +122,19 @@ class XScreenSaverTest : public testing::Test {
   std::string DaemonOut() const { return desktop_test::ReadFile(logs_ / "out"); }
   std::string DaemonErr() const { return desktop_test::ReadFile(logs_ / "err"); }
 
-  // The pid the daemon forked the hack in, from its log; "" before then.
-  std::string HackPid() const {
-    std::smatch match;
+  // The pids the daemon forked the hacks in (one a screen or monitor), from
+  // its log.
+  std::vector<std::string> HackPids() const {
+    std::vector<std::string> pids;
     const std::string log = DaemonErr();
     static const std::regex forked("quorvane --root\" in pid ([0-9]+)");
-    return std::regex_search(log, match, forked) ? match[1].str() : "";
+    for (std::sregex_iterator match(log.begin(), log.end(), forked), end; match != end; ++match) {
+      pids.push_back((*match)[1].str());
+    }
+    return pids;
   }
 
-  desktop_test::Xvfb xvfb_{"1024x768"};
+  std::unique_ptr<desktop_test::XServer> server_ = desktop_test::StartDesktop(GetParam());
   TempFolder prefix_;
   TempFolder home_;
   TempFolder logs_;
@@ -139,7 +143,9 @@ class XScreenSaverTest : public testing::Test {
   std::unique_ptr<Process> daemon_;
 };
 
-TEST_F(XScreenSaverTest, ActivatingShowsTheEffectAndDeactivatingEndsTheHackCleanly) {
+TEST_P(XScreenSaverTest, ActivatingShowsTheEffectOnEveryScreenAndDeactivatingEndsTheHacksCleanly) {
+  const std::string display = server_->Display();
+  const std::vector<std::string> sizes = desktop_test::RootSizes(GetParam(), display);
   daemon_ = std::make_unique<Process>(
       AsUser({desktop_test::FindTool("xscreensaver"), "-no-splash", "-verbose"}), Env(),
       logs_ / "out", logs_ / "err");
@@ -152,25 +158,24 @@ TEST_F(XScreenSaverTest, ActivatingShowsTheEffectAndDeactivatingEndsTheHackClean
   }
   ASSERT_TRUE(activated) << DaemonErr();
 
-  desktop_test::Screenshot shot;
-  deadline = Clock::now() + seconds(20);
-  bool shown = false;
-  while (!shown && Clock::now() < deadline) {
-    shown = desktop_test::TakeScreenshot(xvfb_.Display(), &shot) && shot.Colours() >= 64;
-    if (!shown) std::this_thread::sleep_for(milliseconds(200));
-  }
-  ASSERT_TRUE(shown) << "colours: " << shot.Colours() << "\n" << DaemonErr();
-  const std::string pid = HackPid();
-  ASSERT_NE(pid, "") << DaemonErr();
-  ASSERT_FALSE(ProcessEnded(pid));
+  std::vector<desktop_test::ScreenView> views = desktop_test::FullScreenViews(GetParam(), display);
+  for (desktop_test::ScreenView& view : views) view.oneRun = false;
+  EXPECT_EQ(desktop_test::WaitForViews(views, program_test::kHungAfter), "") << DaemonErr();
+  const std::vector<std::string> pids = HackPids();
+  ASSERT_EQ(pids.size(), desktop_test::DesktopSizes(GetParam()).size()) << DaemonErr();
+  for (const std::string& pid : pids) ASSERT_FALSE(ProcessEnded(pid));
+  EXPECT_EQ(desktop_test::RootSizes(GetParam(), display), sizes);
   std::this_thread::sleep_for(seconds(1));
 
   ASSERT_TRUE(Command("-deactivate")) << DaemonErr();
   const auto asked = Clock::now();
-  while (!ProcessEnded(pid) && Clock::now() - asked < program_test::kHungAfter) {
-    std::this_thread::sleep_for(milliseconds(10));
+  for (const std::string& pid : pids) {
+    while (!ProcessEnded(pid) && Clock::now() - asked < program_test::kHungAfter) {
+      std::this_thread::sleep_for(milliseconds(10));
+    }
+    EXPECT_TRUE(ProcessEnded(pid));
   }
-  EXPECT_TRUE(ProcessEnded(pid));
+  EXPECT_EQ(desktop_test::RootSizes(GetParam(), display), sizes);
   // The normal end of a run, within the grace the hack gives itself after
   // the daemon's SIGTERM: the saver's credit line and frame rate, and not
   // the line of a run cut short.
@@ -181,5 +186,19 @@ TEST_F(XScreenSaverTest, ActivatingShowsTheEffectAndDeactivatingEndsTheHackClean
   // The return to the desktop is silent: no tone, not even the device opened.
   EXPECT_FALSE(fs::exists(home_ / "played.raw"));
 }
+
+std::string DesktopName(const testing::TestParamInfo<Desktop>& info) {
+  switch (info.param) {
+    case Desktop::kOneScreen: return "OneScreen";
+    case Desktop::kTwoScreens: return "TwoScreens";
+    case Desktop::kTwoHeads: return "TwoHeads";
+  }
+  return "";
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, XScreenSaverTest,
+                         testing::Values(Desktop::kOneScreen, Desktop::kTwoScreens,
+                                         Desktop::kTwoHeads),
+                         DesktopName);
 
 }  // namespace

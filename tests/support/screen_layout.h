@@ -52,12 +52,15 @@ struct ScreenView {
   std::string display;  // ":N.S", the screen's own name
   std::vector<Rect> covered;
   std::vector<Rect> pictures;
+  // The pictures are of one run, so of one frame (the daemon runs a hack a
+  // monitor, each with its own).
+  bool oneRun = true;
 };
 
 // "" when the screenshot shows the pictures where they belong: black
-// around them, the effect (many colours) in each, and each showing the same
-// frame as the first, sampled at the middle of every frame pixel; else what
-// is wrong, in a few words.
+// around them, the effect (many colours) in each, and for one run each
+// showing the same frame as the first, sampled at the middle of every frame
+// pixel; else what is wrong, in a few words.
 inline std::string CheckView(const Screenshot& shot, const ScreenView& view) {
   constexpr size_t kManyColours = 64;
   size_t notBlack = 0;
@@ -89,7 +92,7 @@ inline std::string CheckView(const Screenshot& shot, const ScreenView& view) {
     if (colours.size() < kManyColours)
       return which + " has " + std::to_string(colours.size()) + " colours";
     // One in a hundred: a screenshot may fall between the pictures' puts.
-    if (differing > 640 * 480 / 100)
+    if (view.oneRun && differing > 640 * 480 / 100)
       return which + " differs from the first in " + std::to_string(differing) + " pixels";
   }
   return "";
@@ -148,7 +151,7 @@ inline std::vector<ScreenView> FullScreenViews(Desktop desktop, const std::strin
   const std::vector<std::string>& sizes = DesktopSizes(desktop);
   std::vector<ScreenView> views;
   if (desktop == Desktop::kTwoHeads) {
-    ScreenView view{display + ".0", {}, {}};
+    ScreenView view{display + ".0", {}, {}, true};
     int x = 0;
     for (const std::string& size : sizes) {
       Rect head = ParseSize(size);
@@ -162,7 +165,7 @@ inline std::vector<ScreenView> FullScreenViews(Desktop desktop, const std::strin
   }
   for (size_t i = 0; i < sizes.size(); ++i) {
     const Rect screen = ParseSize(sizes[i]);
-    views.push_back(ScreenView{display + "." + std::to_string(i), {screen}, {FitFrame(screen)}});
+    views.push_back(ScreenView{display + "." + std::to_string(i), {screen}, {FitFrame(screen)}, true});
   }
   return views;
 }
