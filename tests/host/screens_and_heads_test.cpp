@@ -70,6 +70,7 @@ TEST_F(TwoScreensTest, FullScreenAndTheRootFillTheScreenTheDisplayNames) {
 
 TEST_F(TwoScreensTest, AWindowOpensOnTheScreenTheDisplayNames) {
   const std::string screen = Display() + ".1";
+  const std::vector<std::string> before = desktop_test::RootSizes(Desktop::kTwoScreens, Display());
   ASSERT_NO_FATAL_FAILURE(Start({"--window"}, {{"DISPLAY", screen}}));
   ASSERT_NE(desktop_test::WaitForWindow(screen, "Quorvane"), "") << Err();
   EXPECT_EQ(desktop_test::VisibleWindows(Display() + ".0", "Quorvane").size(), 0u);
@@ -79,6 +80,7 @@ TEST_F(TwoScreensTest, AWindowOpensOnTheScreenTheDisplayNames) {
       << Err();
   program_->Signal(SIGTERM);
   EXPECT_EQ(program_->Wait(kHungAfter), 0) << Err();
+  EXPECT_EQ(desktop_test::RootSizes(Desktop::kTwoScreens, Display()), before);
 }
 
 TEST_F(TwoScreensTest, AGivenWindowOnTheSecondScreenIsFilledAsItsOwnSize) {
