@@ -119,6 +119,30 @@ TEST_F(TwoHeadsTest, EscapeOnTheSecondHeadEndsTheRun) {
   EXPECT_EQ(program_->Wait(kHungAfter), 0) << Err();
 }
 
+TEST_F(TwoHeadsTest, AWindowAndThePanelOpenInTheMiddleOfTheFirstHead) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string title;
+  };
+  const Case cases[] = {{{"--window"}, "Quorvane"}, {{"config"}, "Blur - Quorvane preferences"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    ASSERT_NO_FATAL_FAILURE(Start(c.args, {{"DISPLAY", Display()}}));
+    const std::string window = desktop_test::WaitForWindow(Display(), c.title);
+    ASSERT_NE(window, "") << Err();
+    const std::string info = desktop_test::RunTool(Display(), {"xwininfo", "-id", window}).out;
+    auto field = [&info](const std::string& name) {
+      const size_t at = info.find(name);
+      return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + name.size());
+    };
+    const int width = field("Width: "), height = field("Height: ");
+    EXPECT_EQ(field("Absolute upper-left X:  "), (1024 - width) / 2) << info;
+    EXPECT_EQ(field("Absolute upper-left Y:  "), (768 - height) / 2) << info;
+    program_->Signal(SIGTERM);
+    EXPECT_EQ(program_->Wait(kHungAfter), 0) << Err();
+  }
+}
+
 TEST_F(TwoHeadsTest, AGivenWindowOnOneHeadIsFilledAsItsOwnSize) {
   desktop_test::XWindow given(Display(), 1024, 768);
   ASSERT_NE(given.Id(), "");

@@ -148,6 +148,8 @@ bool VideoOutput::Make(const DesktopOptions& options, unsigned long foreign, std
     return false;
   }
   fUseSurface = IsSoftware(fRenderer) && TakeWindowSurface();
+  // Once the renderer is made: making one may make the window anew.
+  if (!fForeign && options.windowed && !options.geometry.placed) CentreOnFirstMonitor(fWindow);
   return true;
 }
 

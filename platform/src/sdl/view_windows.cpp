@@ -8,6 +8,7 @@
 #include "backend/key_message.h"
 #include "sdl/foreign_window.h"
 #include "sdl/key_map.h"
+#include "sdl/x_screen.h"
 
 namespace standin::sdl {
 
@@ -53,8 +54,10 @@ void ViewWindows::Open(ViewWindowClient* client) {
   shown.client = client;
   shown.window = SDL_CreateWindow(client->Title().c_str(), SDL_WINDOWPOS_CENTERED,
                                   SDL_WINDOWPOS_CENTERED, std::max(client->Width(), 1),
-                                  std::max(client->Height(), 1), SDL_WINDOW_SHOWN);
+                                  std::max(client->Height(), 1), SDL_WINDOW_HIDDEN);
   if (shown.window == nullptr) return;
+  CentreOnFirstMonitor(shown.window);
+  SDL_ShowWindow(shown.window);
   // Others may destroy it: its X errors are then its loss, and its
   // DestroyNotify comes through SDL's window-system events.
   shown.xWindow = X11Id(shown.window);

@@ -109,6 +109,16 @@ std::vector<SDL_Rect> CoveredHeads(SDL_Window* window) {
   return covered;
 }
 
+void CentreOnFirstMonitor(SDL_Window* window) {
+  XWindow on;
+  if (!Find(window, &on)) return;
+  const std::vector<SDL_Rect> monitors = Monitors(on);
+  if (monitors.size() < 2) return;
+  const SDL_Rect& first = monitors.front();
+  SDL_SetWindowPosition(window, first.x + (first.w - on.onRoot.w) / 2,
+                        first.y + (first.h - on.onRoot.h) / 2);
+}
+
 int MonitorRefresh(SDL_Window* window) {
   XWindow on;
   int event = 0, error = 0;
@@ -136,6 +146,7 @@ int MonitorRefresh(SDL_Window* window) {
 #else
 
 std::vector<SDL_Rect> CoveredHeads(SDL_Window*) { return {}; }
+void CentreOnFirstMonitor(SDL_Window*) {}
 int MonitorRefresh(SDL_Window*) { return 0; }
 
 #endif

@@ -28,6 +28,11 @@ void KeepSdlOffRandr();
 // changes, not every frame.
 std::vector<SDL_Rect> CoveredHeads(SDL_Window* window);
 
+// Centres a window not yet shown on the first monitor of its screen (the
+// primary one, which Xinerama and RandR list first), where the screen has
+// several: SDL centres it on the whole screen, across the monitors' edge.
+void CentreOnFirstMonitor(SDL_Window* window);
+
 // The refresh of the monitor under the window's centre (else the screen's
 // first lit one), in Hz; 0 where RandR does not tell it.
 int MonitorRefresh(SDL_Window* window);
