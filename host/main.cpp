@@ -4,7 +4,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,7 +21,7 @@ namespace {
 // the status says all went well.
 int FinishOutput(int status) {
   if (const int failure = quorvane::FinishStandardOutput()) {
-    quorvane::Say(std::string("cannot write to standard output: ") + std::strerror(failure));
+    quorvane::Say(quorvane::Because("cannot write to standard output", failure));
     return status == 0 ? 1 : status;
   }
   return status;

@@ -4,10 +4,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <memory>
 
 #include "common/pending_file.h"
+#include "common/report.h"
 
 namespace quorvane {
 
@@ -15,7 +15,6 @@ namespace {
 
 constexpr int kMaxAsideNumber = 9999;
 
-std::string Failure(const std::string& what, int code) { return what + ": " + std::strerror(code); }
 
 // Writes contents under path by the rules, all or nothing.
 bool WriteWhole(const std::string& path, std::string_view contents, const PendingFileRules& rules,
@@ -47,7 +46,7 @@ bool MoveAside(const std::string& path, const std::string& suffix, std::string* 
       return true;
     }
     if (code != EEXIST && code != ENOTEMPTY) {
-      *error = Failure("cannot move " + path + " to " + candidate, code);
+      *error = Because("cannot move " + path + " to " + candidate, code);
       return false;
     }
   }
@@ -58,7 +57,7 @@ bool MoveAside(const std::string& path, const std::string& suffix, std::string* 
 bool ReadWholeFile(const std::string& path, std::string* contents, std::string* error) {
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
-    *error = Failure("cannot open " + path, errno);
+    *error = Because("cannot open " + path, errno);
     return false;
   }
   std::string data;
@@ -67,7 +66,7 @@ bool ReadWholeFile(const std::string& path, std::string* contents, std::string* 
     ssize_t got = read(fd, buffer, sizeof buffer);
     if (got < 0) {
       if (errno == EINTR) continue;
-      *error = Failure("cannot read " + path, errno);
+      *error = Because("cannot read " + path, errno);
       close(fd);
       return false;
     }

@@ -10,6 +10,10 @@
 
 namespace quorvane {
 
+// The real path of the running program; empty if it cannot be found, with
+// the system's words for why in *reason.
+std::string ProgramPath(std::string* reason);
+
 // The prefix of the running program; empty if its own path cannot be found,
 // with *error saying why.
 std::string ProgramPrefix(std::string* error);

@@ -31,7 +31,7 @@ bool Exists(const std::string& path) {
 void TellWhatIsWrongWith(const std::string& image) {
   struct stat info;
   if (stat(image.c_str(), &info) != 0) {
-    Say("cannot open the mask image " + image + ": " + std::strerror(errno) + kWithoutIt);
+    Say(Because("cannot open the mask image " + image, errno) + kWithoutIt);
   } else if (!S_ISREG(info.st_mode)) {
     Say("the mask image " + image + " is " + KindOfFile(info.st_mode) + ", not a picture file" +
         kWithoutIt);
@@ -53,7 +53,7 @@ std::string ShippedImageFolder(std::string* error) {
 
 void InstallMissingMaskImages(const std::string& from, const std::string& to) {
   if (mkdir(to.c_str(), 0755) != 0 && errno != EEXIST) {
-    Say("cannot make the image folder " + to + ": " + std::strerror(errno));
+    Say(Because("cannot make the image folder " + to, errno));
     return;
   }
   for (const char* name : kImageFiles) {

@@ -4,8 +4,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <vector>
+
+#include "common/report.h"
 
 namespace quorvane {
 
@@ -14,7 +15,6 @@ namespace {
 // As many links in a row as the system itself follows.
 constexpr int kMostLinks = 40;
 
-std::string Because(const std::string& what, int code) { return what + ": " + std::strerror(code); }
 
 bool SameFile(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;

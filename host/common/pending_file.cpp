@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "common/output_target.h"
+#include "common/report.h"
 
 namespace quorvane {
 
@@ -19,7 +20,6 @@ namespace {
 // Fresh temporary names to try before giving up on a folder full of them.
 constexpr int kNameTries = 100;
 
-std::string Because(const std::string& what, int code) { return what + ": " + std::strerror(code); }
 
 // What open() says where the file system cannot make unnamed files (or the
 // kernel is older than O_TMPFILE).

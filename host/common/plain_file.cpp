@@ -5,13 +5,13 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
+
+#include "common/report.h"
 
 namespace quorvane {
 
 namespace {
 
-std::string Failure(const std::string& what, int code) { return what + ": " + std::strerror(code); }
 
 std::string TooLarge(const std::string& path, size_t maxBytes) {
   return path + " is larger than " + std::to_string(maxBytes) + " bytes";
@@ -52,7 +52,7 @@ bool ReadAll(const Descriptor& file, const std::string& path, size_t maxBytes,
     const ssize_t got = read(file.get(), buffer, sizeof buffer);
     if (got < 0) {
       if (errno == EINTR) continue;
-      *error = Failure("cannot read " + path, errno);
+      *error = Because("cannot read " + path, errno);
       return false;
     }
     if (got == 0) break;
@@ -84,12 +84,12 @@ bool ReadPlainFile(const std::string& path, size_t maxBytes, std::string* conten
                    std::string* error) {
   const Descriptor file(OpenWithoutWaiting(path));
   if (file.get() < 0) {
-    *error = Failure("cannot open " + path, errno);
+    *error = Because("cannot open " + path, errno);
     return false;
   }
   struct stat info;
   if (fstat(file.get(), &info) != 0) {
-    *error = Failure("cannot look at " + path, errno);
+    *error = Because("cannot look at " + path, errno);
     return false;
   }
   if (!S_ISREG(info.st_mode)) {

@@ -1,6 +1,7 @@
 #include "common/report.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace quorvane {
@@ -13,5 +14,7 @@ void Say(std::string_view line) {
   std::fwrite(text.data(), 1, text.size(), stderr);
   std::fflush(stderr);
 }
+
+std::string Because(const std::string& what, int code) { return what + ": " + std::strerror(code); }
 
 }  // namespace quorvane

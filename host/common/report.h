@@ -3,12 +3,17 @@
 #ifndef QUORVANE_HOST_COMMON_REPORT_H
 #define QUORVANE_HOST_COMMON_REPORT_H
 
+#include <string>
 #include <string_view>
 
 namespace quorvane {
 
 // Writes "quorvane: <line>\n" to standard error.
 void Say(std::string_view line);
+
+// "<what>: <the system's words for the errno value `code`>", as every line
+// about a failed system call ends.
+std::string Because(const std::string& what, int code);
 
 }  // namespace quorvane
 

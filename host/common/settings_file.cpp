@@ -3,11 +3,11 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <cstring>
 
 #include "common/atomic_file.h"
 #include "common/output_target.h"
 #include "common/plain_file.h"
+#include "common/report.h"
 #include "common/user_folder.h"
 #include "common/settings_format.h"
 
@@ -58,8 +58,8 @@ LoadResult LoadSettingsFile(const std::string& path, BMessage* into, DamagedFile
   // still the user's file.
   if (stat(path.c_str(), &info) != 0) {
     if (errno == ENOENT || errno == ENOTDIR) return LoadResult{};
-    return LoadResult{true, "cannot look at the settings file " + path + ": " +
-                                std::strerror(errno) + "; using the default settings"};
+    return LoadResult{true, Because("cannot look at the settings file " + path, errno) +
+                                "; using the default settings"};
   }
   if (!S_ISREG(info.st_mode)) {
     return SetAside(path, "the settings file " + path + " is " + KindOfFile(info.st_mode) +
@@ -89,7 +89,7 @@ bool SaveSettingsFile(const std::string& path, const BMessage& settings, std::st
   if (!FormatSettingsText(settings, &text, error)) return false;
   const std::string folder = FolderOf(path);
   if (mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) {
-    *error = "cannot create the folder " + folder + ": " + std::strerror(errno);
+    *error = Because("cannot create the folder " + folder, errno);
     return false;
   }
   return WriteFileAtomically(path, text, error);

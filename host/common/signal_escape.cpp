@@ -61,7 +61,7 @@ std::string Seconds(std::chrono::milliseconds length) {
 }
 
 void CannotWatch() {
-  Say(std::string("cannot watch for SIGTERM, SIGINT and SIGHUP: ") + std::strerror(errno));
+  Say(Because("cannot watch for SIGTERM, SIGINT and SIGHUP", errno));
   // Held back with nobody to take them they would never end the process.
   const sigset_t set = EndingSignals();
   pthread_sigmask(SIG_UNBLOCK, &set, nullptr);

@@ -7,12 +7,13 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
-#include <cstring>
 #include <future>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "common/install_tree.h"
+#include "common/report.h"
 
 namespace quorvane {
 
@@ -93,19 +94,18 @@ bool SaverProcess::Start(std::string* error) {
     *error = "the test run is still going; press Escape in it first";
     return false;
   }
-  char self[PATH_MAX];
-  const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-  if (length <= 0) {
-    *error = std::string("cannot find this program to test the saver with: ") + std::strerror(errno);
+  std::string reason;
+  const std::string self = ProgramPath(&reason);
+  if (self.empty()) {
+    *error = "cannot find this program to test the saver with: " + reason;
     return false;
   }
-  self[length] = '\0';
   running_->store(true);
   std::promise<int> started;
   std::future<int> failure = started.get_future();
   // The run is forked from a thread that lives exactly as long as it, so
   // that the end of that thread is the end of the preferences process.
-  std::thread([program = std::string(self), running = running_,
+  std::thread([program = self, running = running_,
                started = std::move(started)]() mutable {
     RunToStart run;
     run.program = program;
@@ -120,7 +120,7 @@ bool SaverProcess::Start(std::string* error) {
   }).detach();
   const int failed = failure.get();
   if (failed != 0) {
-    *error = "cannot start the test run: " + std::string(std::strerror(failed));
+    *error = Because("cannot start the test run", failed);
     return false;
   }
   return true;

@@ -6,7 +6,8 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
+
+#include "common/report.h"
 
 
 namespace quorvane {
@@ -18,7 +19,6 @@ constexpr size_t kBufferBytes = 1 << 20;
 // A new recording may be read by others, as any file the user makes.
 constexpr mode_t kNewFilePermissions = 0666;
 
-std::string Because(const std::string& what, int code) { return what + ": " + std::strerror(code); }
 
 // Whether path reaches the very file that descriptor 1 writes into, as
 // /dev/stdout does: the recording then goes through standard output, at its

@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "common/report.h"
+
 extern char** environ;
 
 namespace quorvane {
@@ -19,7 +21,6 @@ namespace {
 constexpr size_t kMessageBytes = 16 * 1024;
 constexpr int kFile3 = 3;
 
-std::string Because(const std::string& what, int code) { return what + ": " + std::strerror(code); }
 
 // Owns what posix_spawn is given, so that every way out frees it.
 struct SpawnSetup {

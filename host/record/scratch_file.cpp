@@ -6,8 +6,9 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
+
+#include "common/report.h"
 
 namespace quorvane {
 
@@ -34,7 +35,7 @@ std::unique_ptr<ScratchFile> ScratchFile::Make(std::string* error) {
   int fd = open(TemporaryFolder().c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
   if (fd < 0) fd = memfd_create("quorvane-scratch", MFD_CLOEXEC);
   if (fd < 0) {
-    *error = std::string("cannot make a scratch file: ") + std::strerror(errno);
+    *error = Because("cannot make a scratch file", errno);
     return nullptr;
   }
   return std::unique_ptr<ScratchFile>(new ScratchFile(fd));
@@ -48,7 +49,7 @@ bool ScratchFile::CopyInto(ByteSink& out, std::string* error) const {
   for (;;) {
     const ssize_t got = ReadAt(fd_, piece.data(), piece.size(), offset);
     if (got < 0) {
-      *error = std::string("cannot read the scratch file: ") + std::strerror(errno);
+      *error = Because("cannot read the scratch file", errno);
       return false;
     }
     if (got == 0) return true;
