@@ -1,16 +1,14 @@
 #include "bench/command.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 #include "bench/options.h"
 #include "bench/run.h"
 #include "common/report.h"
+#include "common/standard_output.h"
 
 namespace quorvane {
 
@@ -21,12 +19,8 @@ namespace {
 class SaverLinesToStandardError {
  public:
   SaverLinesToStandardError() {
-    std::fflush(stdout);
-    saved_ = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
-    if (saved_ >= 0 && dup2(STDERR_FILENO, STDOUT_FILENO) < 0) {
-      close(saved_);
-      saved_ = -1;
-    }
+    std::string failed;  // then the lines stay where they were
+    saved_ = SetStandardOutputAside(&failed);
   }
   ~SaverLinesToStandardError() {
     std::fflush(stdout);

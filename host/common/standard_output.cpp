@@ -1,10 +1,13 @@
 #include "common/standard_output.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+
+#include "common/report.h"
 
 namespace quorvane {
 
@@ -46,6 +49,21 @@ int FinishStandardOutput() {
   const int failure = gFirstFailure.load();
   if (failure != 0) return failure;
   return flushed ? 0 : (errno != 0 ? errno : EIO);
+}
+
+int SetStandardOutputAside(std::string* error) {
+  std::fflush(stdout);
+  const int aside = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
+  if (aside < 0) {
+    *error = Because("cannot use standard output", errno);
+    return -1;
+  }
+  if (dup2(STDERR_FILENO, STDOUT_FILENO) < 0) {
+    *error = Because("cannot point standard output at standard error", errno);
+    close(aside);
+    return -1;
+  }
+  return aside;
 }
 
 }  // namespace quorvane

@@ -4,6 +4,8 @@
 #ifndef QUORVANE_HOST_COMMON_STANDARD_OUTPUT_H
 #define QUORVANE_HOST_COMMON_STANDARD_OUTPUT_H
 
+#include <string>
+
 namespace quorvane {
 
 // Puts stdout on a stream of the same buffering that writes to descriptor 1
@@ -14,6 +16,12 @@ void WatchStandardOutput();
 // Flushes stdout; 0 when all that was written reached descriptor 1, else the
 // error number of the first write that failed.
 int FinishStandardOutput();
+
+// Once stdout is flushed, moves what descriptor 1 writes into to a new
+// descriptor (3 or above, closed on exec) and points descriptor 1 at
+// standard error: the saver's own lines then go there. The new descriptor,
+// or -1 with what failed in *error.
+int SetStandardOutputAside(std::string* error);
 
 }  // namespace quorvane
 

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "common/report.h"
+#include "common/standard_output.h"
 
 
 namespace quorvane {
@@ -43,17 +44,8 @@ std::unique_ptr<OutputFile> OutputFile::Create(const std::string& path, std::str
 }
 
 std::unique_ptr<OutputFile> OutputFile::TakeStandardOutput(std::string* error) {
-  std::fflush(stdout);
-  const int fd = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
-  if (fd < 0) {
-    *error = Because("cannot use standard output", errno);
-    return nullptr;
-  }
-  if (dup2(STDERR_FILENO, STDOUT_FILENO) < 0) {
-    *error = Because("cannot point standard output at standard error", errno);
-    close(fd);
-    return nullptr;
-  }
+  const int fd = SetStandardOutputAside(error);
+  if (fd < 0) return nullptr;
   return std::unique_ptr<OutputFile>(new OutputFile(PendingFile::InPlace(fd, "standard output")));
 }
 

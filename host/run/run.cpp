@@ -53,17 +53,6 @@ struct DisplayChoice {
   int status = 2;      // the exit status that goes with failed
 };
 
-// True when the environment names a desktop display, which a script expects
-// to be used: one that cannot be opened is then a failure, not a reason to
-// run somewhere else.
-bool DisplayNamed() {
-  for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
-    const char* value = std::getenv(variable);
-    if (value != nullptr && value[0] != '\0') return true;
-  }
-  return false;
-}
-
 // The window a hack draws into: the one named on the command line, else the
 // one XScreenSaver names, else the root window with --root. An ordinary
 // window or the offscreen display, asked for by name, go before the
@@ -113,7 +102,9 @@ DisplayChoice ChooseDisplay(const Options& options) {
   // program that gave it the window.
   if (desktop.foreignWindow != 0 || desktop.rootWindow) {
     choice.failed = "cannot draw into the window asked for: " + choice.whyNot;
-  } else if (DisplayNamed()) {
+  } else if (standin::DesktopNamed()) {
+    // A desktop named is one a script expects to be used: one that cannot
+    // be opened is a failure, not a reason to run somewhere else.
     choice.failed = choice.whyNot + "; --offscreen runs the saver without a desktop";
     choice.status = 1;
   }

@@ -46,6 +46,10 @@ struct DesktopOptions {
   bool showFps = false;
 };
 
+// Whether the environment names a desktop display, DISPLAY or
+// WAYLAND_DISPLAY set and not empty: the displays kSdl opens.
+bool DesktopNamed();
+
 // Chooses the backend for every window, screen, alert and beep that follows.
 // Call it before the first window is made; the default is kOffscreen. kSdl
 // opens the desktop display: where none can be had (none built in, neither

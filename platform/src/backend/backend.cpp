@@ -1,6 +1,7 @@
 #include "backend/backend.h"
 
 #include <atomic>
+#include <cstdlib>
 
 #include "backend/display_end.h"
 
@@ -22,6 +23,14 @@ Backend* StartSdlBackend(const DesktopOptions& /*options*/, std::string* why) {
 
 void StopSdlBackend() {}
 #endif
+
+bool DesktopNamed() {
+  for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* value = std::getenv(variable);
+    if (value != nullptr && value[0] != '\0') return true;
+  }
+  return false;
+}
 
 bool UseBackend(BackendKind kind, const DesktopOptions& options, std::string* why) {
   std::string reason;

@@ -52,7 +52,7 @@ SdlDisplay::SdlDisplay()
 bool SdlDisplay::Start(const DesktopOptions& options, std::string* why) {
   fUnpaced = options.unpaced;
   if (fRunning) return true;
-  if (!IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY")) {
+  if (!DesktopNamed()) {
     *why = "neither DISPLAY nor WAYLAND_DISPLAY is set";
     return false;
   }
