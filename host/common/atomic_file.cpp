@@ -1,7 +1,6 @@
 #include "common/atomic_file.h"
 
 #include <fcntl.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <memory>
@@ -52,30 +51,6 @@ bool MoveAside(const std::string& path, const std::string& suffix, std::string* 
   }
   *error = "cannot move " + path + " aside: " + base + " and its numbered names are all taken";
   return false;
-}
-
-bool ReadWholeFile(const std::string& path, std::string* contents, std::string* error) {
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    *error = Because("cannot open " + path, errno);
-    return false;
-  }
-  std::string data;
-  char buffer[4096];
-  for (;;) {
-    ssize_t got = read(fd, buffer, sizeof buffer);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      *error = Because("cannot read " + path, errno);
-      close(fd);
-      return false;
-    }
-    if (got == 0) break;
-    data.append(buffer, static_cast<size_t>(got));
-  }
-  close(fd);
-  *contents = std::move(data);
-  return true;
 }
 
 }  // namespace quorvane

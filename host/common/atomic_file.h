@@ -25,9 +25,6 @@ bool CreateFileAtomically(const std::string& path, std::string_view contents, st
 bool MoveAside(const std::string& path, const std::string& suffix, std::string* movedTo,
                std::string* error);
 
-// The whole file, or false with *error (naming the file) when it cannot be read.
-bool ReadWholeFile(const std::string& path, std::string* contents, std::string* error);
-
 }  // namespace quorvane
 
 #endif  // QUORVANE_HOST_COMMON_ATOMIC_FILE_H
