@@ -2,8 +2,11 @@
 // stream, and what it leaves in the settings folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -99,6 +102,25 @@ TEST_F(HostProgramTest, HelpAndVersionGoToStandardOutput) {
   ASSERT_EQ(Lines(version.out).size(), 1u) << version.out;
   EXPECT_TRUE(StartsWith(version.out, "quorvane ")) << version.out;
   EXPECT_EQ(version.err, "");
+}
+
+TEST_F(HostProgramTest, TheCommandsListNamesEveryFormatRecordWrites) {
+  // The formats as record's own help lists them: "gif, png, ... or rgb24".
+  const std::string record = Run({"record", "--help"}).out;
+  const size_t at = record.find("--format FORMAT");
+  ASSERT_NE(at, std::string::npos) << record;
+  std::string list = record.substr(at + 15, record.find('(', at) - at - 15);
+  for (const char* joint : {",", " or "}) {
+    for (size_t i; (i = list.find(joint)) != std::string::npos;) list.replace(i, strlen(joint), " ");
+  }
+  std::string entry = Run({"--help"}).out;
+  entry = entry.substr(entry.find("  record "), entry.find("  config ") - entry.find("  record "));
+  std::transform(entry.begin(), entry.end(), entry.begin(), ::tolower);
+  std::istringstream formats(list);
+  for (std::string format; formats >> format;) {
+    EXPECT_NE(entry.find(format == "rgb24" ? "raw frames" : format), std::string::npos)
+        << format << " in " << entry;
+  }
 }
 
 TEST_F(HostProgramTest, AMissingOrBrokenAddOnIsReportedWithStatusTwo) {
