@@ -23,7 +23,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-sigset_t EndingSignals() {
+sigset_t SignalsTakenAsEscape() {
   sigset_t set;
   sigemptyset(&set);
   sigaddset(&set, SIGTERM);
@@ -63,7 +63,7 @@ std::string Seconds(std::chrono::milliseconds length) {
 void CannotWatch() {
   Say(Because("cannot watch for SIGTERM, SIGINT and SIGHUP", errno));
   // Held back with nobody to take them they would never end the process.
-  const sigset_t set = EndingSignals();
+  const sigset_t set = SignalsTakenAsEscape();
   pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
 }
 
@@ -117,11 +117,6 @@ struct EscapeAnswers {
   uint64_t made = 0;
 };
 
-void HoldEndingSignals() {
-  const sigset_t set = EndingSignals();
-  pthread_sigmask(SIG_BLOCK, &set, nullptr);
-}
-
 EscapeOnSignal::EscapeOnSignal(std::function<void()> press, std::function<void()> lastWords)
     : press_(std::move(press)), lastWords_(std::move(lastWords)) {
   EscapeAnswers& answers = EscapeAnswers::Get();
@@ -138,7 +133,8 @@ EscapeOnSignal::~EscapeOnSignal() {
 }
 
 SignalEscape::SignalEscape() {
-  const sigset_t set = EndingSignals();
+  const sigset_t set = SignalsTakenAsEscape();
+  pthread_sigmask(SIG_BLOCK, &set, nullptr);
   if (pipe2(stop_, O_CLOEXEC) != 0) {
     CannotWatch();
     return;

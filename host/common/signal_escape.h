@@ -22,11 +22,9 @@ struct EscapeAnswers;
 // fraction of it.
 inline constexpr std::chrono::milliseconds kSignalGrace{1500};
 
-// Holds the three signals back from every thread made after this call, so
-// that only the watcher below takes them. Call it before the first thread.
-void HoldEndingSignals();
-
-// Watches for the signals on a thread of its own while it lives.
+// Holds the three signals back from every thread made after it, so that
+// only its watcher takes them, and watches for them on a thread of its own
+// while it lives. Make it before the first thread.
 class SignalEscape {
  public:
   SignalEscape();

@@ -26,7 +26,6 @@ bool LoadStored(SettingsAccess access, std::string* path, BMessage* stored) {
 int RunOnTheCommandLine(const ConfigRequest& request) {
   // A settings file on a disk that does not answer must not keep a signal
   // from ending the command; the file's writing is never cut short.
-  HoldEndingSignals();
   const SignalEscape signals;
   // --show alone only reads: it leaves even a damaged file where it is.
   const bool writes = request.reset || !request.assignments.empty();

@@ -26,7 +26,6 @@ constexpr const char* kSignature = "application/x-vnd.Quorvane-preferences";
 int RunConfigWindow() {
   // Before the first thread: a signal closes the window as Escape in it
   // does, and ends the process at once while there is no window yet.
-  HoldEndingSignals();
   const SignalEscape signals;
   std::string why;
   if (!standin::UseBackend(standin::BackendKind::kSdl, standin::DesktopOptions(), &why)) {

@@ -148,7 +148,6 @@ int RunSaver(const Options& options) {
   // Before the first thread, so that none of them takes the signals, and
   // before the display starts and the settings are read, either of which
   // can hang on a server or a disk that does not answer.
-  HoldEndingSignals();
   const SignalEscape signals;
   standin::SilenceBeeps(Silent(options));
   standin::SetLeastFrameGap(options.delay.value_or(0));
