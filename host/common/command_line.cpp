@@ -148,13 +148,13 @@ OptionRow SettingRow(const SettingFacts& setting) {
 
 OptionRow Override(const SettingFacts& setting, std::optional<float>* target) {
   OptionRow row = SettingRow(setting);
-  row.take = [target](const OptionValue& value) { *target = ContrastValue(value.decimal); };
+  row.take = [target](const OptionValue& value) { *target = StoredContrast(value.decimal); };
   return row;
 }
 
 OptionRow Override(const SettingFacts& setting, std::optional<int32_t>* target) {
   OptionRow row = SettingRow(setting);
-  row.take = [target](const OptionValue& value) { *target = ParticleValue(value.decimal); };
+  row.take = [target](const OptionValue& value) { *target = StoredParticles(value.decimal); };
   return row;
 }
 

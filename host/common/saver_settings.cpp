@@ -61,12 +61,12 @@ std::string SettingWant(const SettingFacts& setting) {
   return setting.decimals == 0 ? want + ", " + SettingPrecision(setting) : want;
 }
 
-float ContrastValue(double value) {
+float StoredContrast(double value) {
   // The same float the Contrast slider's invocation stores: hundredths / 100.
   return static_cast<float>(std::round(value * 100) / 100.0);
 }
 
-int32_t ParticleValue(double value) { return static_cast<int32_t>(value); }
+int32_t StoredParticles(double value) { return static_cast<int32_t>(value); }
 
 SaverSettings SettingsFrom(const BMessage& message) {
   SaverSettings settings;
@@ -115,9 +115,9 @@ bool ApplySetting(std::string_view assignment, SaverSettings* settings, std::str
       return false;
     }
     if (setting == &kContrast) {
-      settings->palpower = ContrastValue(*value);
+      settings->palpower = StoredContrast(*value);
     } else {
-      settings->particles = ParticleValue(*value);
+      settings->particles = StoredParticles(*value);
     }
     return true;
   }

@@ -54,8 +54,8 @@ std::string SettingPrecision(const SettingFacts& setting);
 
 // The two settings as read and stored: the contrast is the float the
 // panel's slider stores, the count a whole number.
-float ContrastValue(double value);
-int32_t ParticleValue(double value);
+float StoredContrast(double value);
+int32_t StoredParticles(double value);
 
 struct SaverSettings {
   float palpower = kDefaultPalpower;
