@@ -130,28 +130,6 @@ class SilentXServer {
   std::string display_;
 };
 
-// The context switches of the process's threads that bear this name: a
-// thread that draws frames makes dozens a second, a waiting one next to none.
-long SwitchesOfThreads(pid_t pid, const std::string& name) {
-  long switches = 0;
-  std::error_code gone;
-  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
-  for (const auto& task : std::filesystem::directory_iterator(tasks, gone)) {
-    std::ifstream comm(task.path() / "comm");
-    std::string threadName;
-    if (!std::getline(comm, threadName) || threadName != name) continue;
-    std::ifstream status(task.path() / "status");
-    for (std::string line; std::getline(status, line);) {
-      const size_t colon = line.find(':');
-      if (line.rfind("voluntary_ctxt_switches:", 0) == 0 ||
-          line.rfind("nonvoluntary_ctxt_switches:", 0) == 0) {
-        switches += std::stol(line.substr(colon + 1));
-      }
-    }
-  }
-  return switches;
-}
-
 // How a stage's process must end.
 enum class Ending {
   kAsEscape,  // status 0 and the saver's closing lines, within the grace
@@ -267,9 +245,9 @@ class SignalStagesTest : public program_test::ProgramTest,
   // The context switches of the saver's thread (named after the module)
   // over one sample's time.
   long SwitchesIn(milliseconds length) {
-    const long before = SwitchesOfThreads(program_->Pid(), "Blur");
+    const long before = program_test::SwitchesOfThreads(program_->Pid(), "Blur");
     std::this_thread::sleep_for(length);
-    return SwitchesOfThreads(program_->Pid(), "Blur") - before;
+    return program_test::SwitchesOfThreads(program_->Pid(), "Blur") - before;
   }
 
   bool WaitUntilSaid(const std::string& words) {

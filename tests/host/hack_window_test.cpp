@@ -241,10 +241,30 @@ class HostCommandLineTest : public HackWindowTest {
     for (const auto& [name, value] : env) all[name] = value;
     program_ = std::make_unique<Process>(argv, all, captures_ / "out", captures_ / "err");
     ASSERT_TRUE(program_->Started());
-    Screenshot shot;
-    ASSERT_TRUE(WaitForTheEffect(&shot)) << Err();
+    const bool black = std::search(args.begin(), args.end(), kNoParticles.begin(),
+                                   kNoParticles.end()) != args.end();
+    ASSERT_TRUE(SeesTheSaverDraw(black)) << Err();
     EXPECT_EQ(TerminateAndWait(), 0) << Err();
     EXPECT_EQ(Err().find("quorvane: "), std::string::npos) << Err();
+  }
+
+ private:
+  const std::vector<std::string> kNoParticles{"--particles", "0"};
+
+  // The run's picture shows the effect; or, for a run without static
+  // particles, whose picture stays black until a burst of sparks (which
+  // comes one frame in 350, so not always within the wait), the saver's
+  // thread is seen drawing frames.
+  bool SeesTheSaverDraw(bool black) {
+    Screenshot shot;
+    if (!black) return WaitForTheEffect(&shot);
+    const auto deadline = Clock::now() + program_test::kHungAfter;
+    do {
+      const long before = program_test::SwitchesOfThreads(program_->Pid(), "Blur");
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      if (program_test::SwitchesOfThreads(program_->Pid(), "Blur") - before >= 5) return true;
+    } while (Clock::now() < deadline);
+    return false;
   }
 };
 

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -33,6 +35,28 @@ inline const auto kHungAfter = std::chrono::seconds(20) * QUORVANE_TEST_TIME_SCA
 // status of 0 after a signal says it ended in time.
 inline constexpr std::chrono::milliseconds kEndingGrace{3000};
 inline const std::string kGraceOver = "still running 1.5 s after ";
+
+// The context switches of the process's threads that bear this name: a
+// thread that draws frames makes dozens a second, a waiting one next to none.
+inline long SwitchesOfThreads(pid_t pid, const std::string& name) {
+  long switches = 0;
+  std::error_code gone;
+  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+  for (const auto& task : std::filesystem::directory_iterator(tasks, gone)) {
+    std::ifstream comm(task.path() / "comm");
+    std::string threadName;
+    if (!std::getline(comm, threadName) || threadName != name) continue;
+    std::ifstream status(task.path() / "status");
+    for (std::string line; std::getline(status, line);) {
+      const size_t colon = line.find(':');
+      if (line.rfind("voluntary_ctxt_switches:", 0) == 0 ||
+          line.rfind("nonvoluntary_ctxt_switches:", 0) == 0) {
+        switches += std::stol(line.substr(colon + 1));
+      }
+    }
+  }
+  return switches;
+}
 
 class ProgramTest : public testing::Test {
  protected:
