@@ -132,8 +132,7 @@ TEST_F(TwoHeadsTest, AWindowAndThePanelOpenInTheMiddleOfTheFirstHead) {
     ASSERT_NE(window, "") << Err();
     const std::string info = desktop_test::RunTool(Display(), {"xwininfo", "-id", window}).out;
     auto field = [&info](const std::string& name) {
-      const size_t at = info.find(name);
-      return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + name.size());
+      return desktop_test::WindowInfoNumber(info, name);
     };
     const int width = field("Width: "), height = field("Height: ");
     EXPECT_EQ(field("Absolute upper-left X:  "), (1024 - width) / 2) << info;

@@ -310,15 +310,21 @@ inline bool TakeScreenshot(const std::string& display, Screenshot* shot) {
   return true;
 }
 
+// The number after `field` ("Width: ", "Absolute upper-left X:  ") in what
+// xwininfo printed; -1 where it printed none.
+inline int WindowInfoNumber(const std::string& info, const std::string& field) {
+  const size_t at = info.find(field);
+  return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + field.size());
+}
+
 // The size of the root window of the display's default screen, as
 // "1024x768"; "" when it cannot be asked.
 inline std::string RootSize(const std::string& display) {
   const ToolResult root = RunTool(display, {"xwininfo", "-root"});
-  const size_t width = root.out.find("Width: ");
-  const size_t height = root.out.find("Height: ");
-  if (root.status != 0 || width == std::string::npos || height == std::string::npos) return "";
-  return std::to_string(std::atoi(root.out.c_str() + width + 7)) + "x" +
-         std::to_string(std::atoi(root.out.c_str() + height + 8));
+  const int width = WindowInfoNumber(root.out, "Width: ");
+  const int height = WindowInfoNumber(root.out, "Height: ");
+  if (root.status != 0 || width < 0 || height < 0) return "";
+  return std::to_string(width) + "x" + std::to_string(height);
 }
 
 // The top-level windows of that exact name that are on screen now. The X

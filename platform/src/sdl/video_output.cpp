@@ -300,8 +300,11 @@ void VideoOutput::FitPlaces(const DisplayMode& mode, int width, int height) {
 void VideoOutput::PresentWithRenderer(uint64 frames) {
   int width = 0, height = 0;
   SDL_GetRendererOutputSize(fRenderer, &width, &height);
-  if (fScanned) FitPlaces(fScannedMode, width, height);
-  if (!fScanned) fPlaces.clear();
+  if (fScanned) {
+    FitPlaces(fScannedMode, width, height);
+  } else {
+    fPlaces.clear();
+  }
   // A picture as large as the window covers all of it; clearing first would
   // cost a third of the scan-out again.
   const SDL_Rect whole{0, 0, width, height};
