@@ -8,8 +8,8 @@
 #include <memory>
 
 #include "bench_frame.h"
-#include "shown_frame.h"
 #include "sdl/scan_out.h"
+#include "shown_frame.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 
 #include <Message.h>
 
-#include "common/settings_file.h"
-#include "common/settings_format.h"
+#include "common/settings/settings_file.h"
+#include "common/settings/settings_format.h"
 
 namespace quorvane {
 namespace {

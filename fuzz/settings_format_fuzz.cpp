@@ -9,7 +9,7 @@
 
 #include <Message.h>
 
-#include "common/settings_format.h"
+#include "common/settings/settings_format.h"
 
 namespace {
 

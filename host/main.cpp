@@ -8,12 +8,12 @@
 #include <string_view>
 #include <vector>
 
-#include "bench/command.h"
-#include "config/command.h"
-#include "record/command.h"
-#include "common/report.h"
-#include "common/standard_output.h"
-#include "run/command.h"
+#include "bench/bench.h"
+#include "common/process/report.h"
+#include "common/process/standard_output.h"
+#include "config/config.h"
+#include "record/record.h"
+#include "run/run.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <sstream>
 #include <string>
 
-#include "common/numbers.h"
-#include "common/saver_settings.h"
+#include "common/options/numbers.h"
+#include "common/settings/saver_settings.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "common/numbers.h"
-#include "common/saver_settings.h"
+#include "common/options/numbers.h"
+#include "common/settings/saver_settings.h"
 
 namespace quorvane {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "common/command_line.h"
-#include "common/saver_settings.h"
+#include "common/options/command_line.h"
+#include "common/settings/saver_settings.h"
 
 namespace quorvane {
 

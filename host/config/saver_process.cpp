@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "common/install_tree.h"
-#include "common/report.h"
+#include "common/hosting/install_tree.h"
+#include "common/process/report.h"
 
 namespace quorvane {
 

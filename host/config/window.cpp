@@ -5,10 +5,10 @@
 #include <Button.h>
 #include <InterfaceDefs.h>
 
-#include "common/saver_settings.h"
-#include "common/report.h"
-#include "common/settings_file.h"
-#include "common/unbroken_step.h"
+#include "common/process/report.h"
+#include "common/process/unbroken_step.h"
+#include "common/settings/saver_settings.h"
+#include "common/settings/settings_file.h"
 
 namespace quorvane {
 

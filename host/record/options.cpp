@@ -7,8 +7,8 @@
 #include <string_view>
 #include <utility>
 
-#include "common/numbers.h"
-#include "common/saver_settings.h"
+#include "common/options/numbers.h"
+#include "common/settings/saver_settings.h"
 
 namespace quorvane {
 

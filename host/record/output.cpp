@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "common/report.h"
-#include "common/standard_output.h"
+#include "common/process/report.h"
+#include "common/process/standard_output.h"
 
 
 namespace quorvane {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "common/pending_file.h"
+#include "common/files/pending_file.h"
 #include "record/encoder.h"
 
 namespace quorvane {

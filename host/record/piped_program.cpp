@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "common/report.h"
+#include "common/process/report.h"
 
 extern char** environ;
 

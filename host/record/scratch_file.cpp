@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "common/report.h"
+#include "common/process/report.h"
 
 namespace quorvane {
 

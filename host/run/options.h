@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "common/command_line.h"
+#include "common/options/command_line.h"
 
 namespace quorvane {
 

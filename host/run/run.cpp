@@ -11,16 +11,17 @@
 #include <standin/Pacing.h>
 #include <standin/Sound.h>
 
-#include "common/display_closer.h"
-#include "common/escape_key.h"
-#include "common/escape_timer.h"
-#include "common/hosted_run.h"
-#include "common/numbers.h"
-#include "common/report.h"
-#include "common/settings_file.h"
-#include "common/signal_escape.h"
-#include "common/unbroken_step.h"
-#include "common/user_settings.h"
+#include "common/hosting/display_closer.h"
+#include "common/hosting/hosted_run.h"
+#include "common/options/numbers.h"
+#include "common/process/escape_key.h"
+#include "common/process/escape_timer.h"
+#include "common/process/report.h"
+#include "common/process/signal_escape.h"
+#include "common/process/unbroken_step.h"
+#include "common/settings/settings_file.h"
+#include "common/settings/user_settings.h"
+#include "run/options.h"
 
 namespace quorvane {
 
@@ -142,8 +143,9 @@ bool Silent(const Options& options) {
   return hack.foreignWindow != 0 || hack.rootWindow;
 }
 
-}  // namespace
-
+// Returns the program's exit status: 0 when the run ended normally, 1 when
+// the saver could not start, 2 when the add-on could not be loaded. If the
+// saver itself asks the application to quit, the process ends here with 1.
 int RunSaver(const Options& options) {
   // Before the first thread, so that none of them takes the signals, and
   // before the display starts and the settings are read, either of which
@@ -180,6 +182,15 @@ int RunSaver(const Options& options) {
   const bool finished = host.Run(std::move(saver), companions);
   timer.reset();
   return finished ? 0 : 1;
+}
+}  // namespace
+
+int RunSaverCommand(const std::vector<std::string>& args) {
+  const Command command = ParseCommandLine(args);
+  if (command.reading.outcome != CommandOutcome::kGo) {
+    return AnswerCommandLine(command.reading, "", UsageText());
+  }
+  return RunSaver(command.options);
 }
 
 }  // namespace quorvane

@@ -1,15 +1,15 @@
-// One run of the saver as the platform's screen-saver host makes it.
+// `quorvane [run]`: the saver on the desktop, in a window, in another
+// program's window or on the offscreen display.
 #ifndef QUORVANE_HOST_RUN_RUN_H
 #define QUORVANE_HOST_RUN_RUN_H
 
-#include "run/options.h"
+#include <string>
+#include <vector>
 
 namespace quorvane {
 
-// Returns the program's exit status: 0 when the run ended normally, 1 when
-// the saver could not start, 2 when the add-on could not be loaded. If the
-// saver itself asks the application to quit, the process ends here with 1.
-int RunSaver(const Options& options);
+// args are the words after the program's name. Returns the exit status.
+int RunSaverCommand(const std::vector<std::string>& args);
 
 }  // namespace quorvane
 

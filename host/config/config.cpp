@@ -1,0 +1,122 @@
+#include "config/config.h"
+
+#include <cstdio>
+
+#include "common/options/numbers.h"
+#include "common/process/report.h"
+#include "common/process/signal_escape.h"
+#include "common/process/unbroken_step.h"
+#include "common/settings/saver_settings.h"
+#include "common/settings/settings_file.h"
+#include "common/settings/user_settings.h"
+#include "config/preferences.h"
+
+namespace quorvane {
+
+namespace {
+
+// The stored settings, or false with the reason said.
+bool LoadStored(SettingsAccess access, std::string* path, BMessage* stored) {
+  const UserSettings settings = LoadUserSettings("", access);
+  *path = settings.path;
+  *stored = settings.message;
+  return !path->empty();
+}
+
+int RunOnTheCommandLine(const ConfigRequest& request) {
+  // A settings file on a disk that does not answer must not keep a signal
+  // from ending the command; the file's writing is never cut short.
+  const SignalEscape signals;
+  // --show alone only reads: it leaves even a damaged file where it is.
+  const bool writes = request.reset || !request.assignments.empty();
+  std::string path;
+  BMessage stored;
+  if (!LoadStored(writes ? SettingsAccess::kMayChange : SettingsAccess::kReadOnly, &path,
+                  &stored)) {
+    return 1;
+  }
+  if (request.reset) stored = BMessage();
+  SaverSettings settings = SettingsFrom(stored);
+  // The values were checked with the command line, before anything could be
+  // written, so one bad value leaves the file as it was.
+  for (const std::string& assignment : request.assignments) {
+    std::string error;
+    ApplySetting(assignment, &settings, &error);
+  }
+  if (writes) {
+    std::string error;
+    const UnbrokenStep writing;
+    if (!SaveSettingsFile(path, WithSettings(stored, settings), &error)) {
+      Say("cannot save the settings: " + error);
+      return 1;
+    }
+  }
+  if (request.show) std::fputs(ShowSettings(settings).c_str(), stdout);
+  return 0;
+}
+
+}  // namespace
+
+ConfigRequest ParseConfigCommand(const std::vector<std::string>& args) {
+  ConfigRequest request;
+  const CommandSyntax syntax{"config",
+                             {
+                                 Flag("--show", &request.show),
+                                 Flag("--reset", &request.reset),
+                                 Texts("--set", &request.assignments),
+                             }};
+  request.reading = ReadCommandLine(syntax, args);
+  if (request.reading.outcome != CommandOutcome::kGo) return request;
+  SaverSettings scratch;
+  for (const std::string& assignment : request.assignments) {
+    std::string error;
+    if (!ApplySetting(assignment, &scratch, &error)) {
+      request.reading = CommandReading{CommandOutcome::kWrong, error};
+      return request;
+    }
+  }
+  return request;
+}
+
+std::string ConfigUsageText() {
+  return
+      "Usage: quorvane config\n"
+      "       quorvane config [--reset] [--set NAME=VALUE]... [--show]\n"
+      "\n"
+      "Without options, opens the saver's preferences window on the desktop:\n"
+      "move the sliders, press Test to run the saver with them, and close the\n"
+      "window (or press Escape) to keep them for the next run.\n"
+      "\n"
+      "The same settings from the command line, for scripts and for machines\n"
+      "without a desktop:\n"
+      "  --show             print the settings as a run uses them, one NAME=VALUE\n"
+      "                     a line; alone, it changes no file\n"
+      "  --set NAME=VALUE   change one setting (may be given more than once):\n"
+      "                       palpower  the contrast, " + SettingRange(kContrast) + ",\n"
+      "                                 " + SettingPrecision(kContrast) + " (the panel's steps)\n"
+      "                       num_p     the number of static particles, " + SettingRange(kParticleCount) + "\n"
+      "  --reset            go back to the defaults (palpower=" + ShortestText(kContrast.fallback) +
+      ", num_p=" + ShortestText(kParticleCount.fallback) + ") first\n"
+      "  -h, --help         show this text and exit\n"
+      "  --version          show the version and exit\n"
+      "\n"
+      "A value out of range or not a number is refused and nothing is written.\n"
+      "The settings file is $XDG_CONFIG_HOME/Quorvane/Blur.settings\n"
+      "(~/.config/Quorvane/Blur.settings when XDG_CONFIG_HOME is unset).\n"
+      "\n"
+      "Exit status:\n"
+      "  0  done\n"
+      "  1  the settings could not be saved, or the window could not open\n"
+      "  2  a wrong command line or value, or the saver add-on could not be loaded\n";
+}
+
+int RunConfigCommand(const std::vector<std::string>& args) {
+  const ConfigRequest request = ParseConfigCommand(args);
+  if (request.reading.outcome != CommandOutcome::kGo) {
+    return AnswerCommandLine(request.reading, "config", ConfigUsageText());
+  }
+  if (request.WantsWindow()) return RunConfigWindow();
+  return RunOnTheCommandLine(request);
+}
+
+}  // namespace quorvane

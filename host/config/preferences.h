@@ -1,0 +1,15 @@
+// `quorvane config` on the desktop: the preferences window from its opening
+// to the saving of the settings.
+#ifndef QUORVANE_HOST_CONFIG_PREFERENCES_H
+#define QUORVANE_HOST_CONFIG_PREFERENCES_H
+
+namespace quorvane {
+
+// Returns the exit status: 0 the settings were saved when the window
+// closed, 1 no desktop, no saver, or the settings could not be saved, 2 the
+// add-on could not be loaded.
+int RunConfigWindow();
+
+}  // namespace quorvane
+
+#endif  // QUORVANE_HOST_CONFIG_PREFERENCES_H

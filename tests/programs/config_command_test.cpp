@@ -1,0 +1,257 @@
+// quorvane config on the command line: --show, --set and --reset, the
+// panel's ranges, and the settings file left alone by a refused value.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <Message.h>
+
+#include "common/hosting/addon.h"
+#include "common/settings/saver_settings.h"
+#include "common/settings/settings_format.h"
+#include "support/run_program.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kProgram = QUORVANE_BIN_DIR "/quorvane";
+
+// Every entry under folder with what it holds: a file's bytes, or what
+// else it is.
+std::map<std::string, std::string> Snapshot(const std::string& folder) {
+  std::map<std::string, std::string> entries;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
+    const std::string name = fs::relative(entry.path(), folder).string();
+    entries[name] = entry.is_regular_file() ? "file: " + ReadTextFile(entry.path()) : "folder";
+  }
+  return entries;
+}
+
+// What a run makes of a stored settings text, told by the saver itself: a
+// run hands the saver the stored message (none of a damaged file), and the
+// saver's SaveState gives back the settings it took from it.
+std::string WhatARunUses(const std::string& text) {
+  static const std::unique_ptr<quorvane::SaverAddon> addon = [] {
+    std::string error;
+    auto loaded = quorvane::SaverAddon::Load(QUORVANE_ADDON_DIR "/Blur.so", &error);
+    EXPECT_NE(loaded, nullptr) << error;
+    return loaded;
+  }();
+  if (!addon) return "no add-on";
+  BMessage stored;
+  quorvane::SettingsDamage damage;
+  if (!quorvane::ParseSettingsText(text, &stored, &damage)) stored = BMessage();
+  const std::unique_ptr<BScreenSaver> saver = addon->Instantiate(&stored);
+  BMessage state;
+  if (!saver || saver->SaveState(&state) != B_OK) return "no saver";
+  quorvane::SaverSettings used;
+  if (state.FindFloat("palpower", &used.palpower) != B_OK ||
+      state.FindInt32("num_p", &used.particles) != B_OK) {
+    return "the saver saved no settings";
+  }
+  return quorvane::ShowSettings(used);
+}
+
+class ConfigCommandTest : public testing::Test {
+ protected:
+  ProgramResult Config(std::vector<std::string> args) { return ConfigIn(config_.path(), args); }
+  ProgramResult ConfigIn(const std::string& home, std::vector<std::string> args) {
+    args.insert(args.begin(), "config");
+    return RunProgram(kProgram, args,
+                      {{"XDG_CONFIG_HOME", home},
+                       {"HOME", home},
+                       {"DISPLAY", ""},
+                       {"WAYLAND_DISPLAY", ""}});
+  }
+  std::string SettingsPath() const { return config_ / "Quorvane/Blur.settings"; }
+  void Store(const std::string& text) {
+    std::filesystem::create_directories(config_ / "Quorvane");
+    WriteTextFile(SettingsPath(), text);
+  }
+  std::string Stored() const { return ReadTextFile(SettingsPath()); }
+
+  TempFolder config_;
+};
+
+TEST_F(ConfigCommandTest, ShowGivesTheDefaultsWithoutWritingAnything) {
+  const ProgramResult result = Config({"--show"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, "palpower=1\nnum_p=250\n");
+  EXPECT_FALSE(std::filesystem::exists(SettingsPath()));
+}
+
+TEST_F(ConfigCommandTest, SetWritesWhatTheNextRunReadsAndKeepsOtherFields) {
+  Store("# mine\npalpower float 1.5\nnum_p int32 100\nextra int32 7\n");
+  ProgramResult result = Config({"--set", "palpower=2.5", "--set=num_p=400"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, "");
+  const std::string stored = Stored();
+  EXPECT_NE(stored.find("palpower float 2.5\n"), std::string::npos) << stored;
+  EXPECT_NE(stored.find("num_p int32 400\n"), std::string::npos) << stored;
+  EXPECT_NE(stored.find("extra int32 7\n"), std::string::npos) << stored;
+
+  result = Config({"--show"});
+  EXPECT_EQ(result.out, "palpower=2.5\nnum_p=400\n");
+
+  result = Config({"--reset", "--show"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, "palpower=1\nnum_p=250\n");
+}
+
+TEST_F(ConfigCommandTest, ShowPrintsWhatARunUsesAndChangesNothing) {
+  static constexpr char kJunkBytes[] = "\x7f" "ELF\x02\x01\0\0 junk\xff\xfe\n";
+  const struct {
+    const char* name;
+    std::string text;
+    std::string shown;
+    bool damaged = false;
+  } cases[] = {
+      {"a contrast that is no number", "palpower float nan\nnum_p int32 400\n",
+       "palpower=1\nnum_p=400\n"},
+      {"an infinite contrast", "palpower float inf\n", "palpower=1\nnum_p=250\n"},
+      {"a negative infinite contrast", "palpower float -inf\n", "palpower=1\nnum_p=250\n"},
+      {"a negative contrast", "palpower float -5\n", "palpower=-5\nnum_p=250\n"},
+      {"a contrast past the panel's range", "palpower float 7.25\nnum_p int32 0\n",
+       "palpower=7.25\nnum_p=0\n"},
+      {"the smallest float", "palpower float 1e-45\n", "palpower=1e-45\nnum_p=250\n"},
+      {"a negative count", "num_p int32 -5\n", "palpower=1\nnum_p=0\n"},
+      {"a count past the range", "num_p int32 99999\n", "palpower=1\nnum_p=1000\n"},
+      {"the largest count", "num_p int32 2147483647\n", "palpower=1\nnum_p=1000\n"},
+      {"a count too large for its type", "palpower float 3\nnum_p int32 99999999999\n",
+       "palpower=1\nnum_p=250\n", true},
+      {"both of another type", "palpower int32 3\nnum_p float 400\n", "palpower=1\nnum_p=250\n"},
+      {"a contrast as int8", "palpower int8 3\nnum_p int32 12\n", "palpower=1\nnum_p=12\n"},
+      {"a field given twice", "palpower float 2.5\npalpower float 4\nnum_p int32 300\n",
+       "palpower=2.5\nnum_p=300\n"},
+      {"a line cut short", "palpower float 2.5\nnum_p in", "palpower=1\nnum_p=250\n", true},
+      {"an unknown type", "palpower float 2.5\nnum_p int64 5\n", "palpower=1\nnum_p=250\n",
+       true},
+      {"binary junk", std::string(kJunkBytes, sizeof kJunkBytes - 1), "palpower=1\nnum_p=250\n",
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Store(c.text);
+    const std::map<std::string, std::string> before = Snapshot(config_.path());
+
+    const ProgramResult result = Config({"--show"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, c.shown);
+    EXPECT_EQ(WhatARunUses(c.text), c.shown);
+    EXPECT_EQ(Snapshot(config_.path()), before) << "--show only reads";
+    if (c.damaged) {
+      const std::vector<std::string> lines = Lines(result.err);
+      ASSERT_EQ(lines.size(), 1u) << result.err;
+      EXPECT_EQ(lines[0].rfind("quorvane: damaged settings file " + SettingsPath() + ", line ", 0),
+                0u)
+          << lines[0];
+      EXPECT_NE(lines[0].find("the file is left as it is"), std::string::npos) << lines[0];
+    } else {
+      EXPECT_EQ(result.err, "");
+    }
+  }
+}
+
+TEST_F(ConfigCommandTest, ShowMakesNoSettingsFolder) {
+  const std::string home = config_ / "not/there/yet";
+  const ProgramResult result = ConfigIn(home, {"--show"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, "palpower=1\nnum_p=250\n");
+  EXPECT_EQ(result.err, "");
+  EXPECT_TRUE(Snapshot(config_.path()).empty());
+}
+
+// A command that writes the settings keeps the damaged file aside before it
+// replaces it, as a run does.
+TEST_F(ConfigCommandTest, SetOverADamagedFileKeepsTheDamagedOneAside) {
+  const std::string damaged = "palpower float 2.5\nnum_p in";
+  Store(damaged);
+  const ProgramResult result = Config({"--set", "num_p=30", "--show"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, "palpower=1\nnum_p=30\n");
+  EXPECT_NE(result.err.find("moved it to " + SettingsPath() + ".damaged"), std::string::npos)
+      << result.err;
+  EXPECT_EQ(ReadTextFile(SettingsPath() + ".damaged"), damaged);
+  EXPECT_NE(Stored().find("\nnum_p int32 30\n"), std::string::npos) << Stored();
+}
+
+TEST_F(ConfigCommandTest, TheEndsOfThePanelsRangesAreTaken) {
+  struct Case {
+    std::string set;
+    std::string shown;
+  };
+  for (const Case& c : {Case{"palpower=1", "palpower=1\n"}, Case{"palpower=5.00", "palpower=5\n"},
+                        Case{"palpower=2.56", "palpower=2.56\n"}, Case{"palpower=3.0", "palpower=3\n"},
+                        Case{"num_p=0", "num_p=0\n"}, Case{"num_p=1000", "num_p=1000\n"}}) {
+    SCOPED_TRACE(c.set);
+    const ProgramResult result = Config({"--set", c.set, "--show"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.out.find(c.shown), std::string::npos) << result.out;
+  }
+}
+
+TEST_F(ConfigCommandTest, ARefusedValueNamesItsFieldAndRangeAndChangesNothing) {
+  const std::string before = "palpower float 2.5\nnum_p int32 300\n";
+  Store(before);
+  struct Case {
+    std::string set;
+    std::string named;
+  };
+  const std::string kContrast = "for palpower: ";
+  const std::string kCount = "for num_p: ";
+  for (const Case& c : {Case{"num_p=5000", kCount}, Case{"num_p=1001", kCount},
+                        Case{"num_p=-1", kCount}, Case{"num_p=abc", kCount},
+                        Case{"num_p=4.5", kCount}, Case{"num_p=", kCount},
+                        Case{"num_p=99999999999999999999", kCount},
+                        Case{"palpower=0.99", kContrast}, Case{"palpower=5.01", kContrast},
+                        Case{"palpower=-2", kContrast}, Case{"palpower=abc", kContrast},
+                        Case{"palpower=5.001", kContrast}, Case{"palpower=nan", kContrast},
+                        Case{"palpower=1e1", kContrast}, Case{"palpower=", kContrast},
+                        Case{"palpower=3.", kContrast}, Case{"palpower=.5", kContrast}}) {
+    SCOPED_TRACE(c.set);
+    // A good value given with it is not written either.
+    const ProgramResult result = Config({"--set", "num_p=10", "--set", c.set});
+    EXPECT_EQ(result.status, 2);
+    const std::vector<std::string> lines = Lines(result.err);
+    ASSERT_EQ(lines.size(), 1u) << result.err;
+    EXPECT_NE(lines[0].find(c.named), std::string::npos) << lines[0];
+    const std::string range = c.named == kCount ? "from 0 to 1000" : "from 1.00 to 5.00";
+    EXPECT_NE(lines[0].find(range), std::string::npos) << lines[0];
+    EXPECT_EQ(Stored(), before);
+  }
+}
+
+TEST_F(ConfigCommandTest, WrongWordsAreUsageErrors) {
+  Store("num_p int32 300\n");
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--set"}, {"--set", "frob=1"}, {"--set", "num_p"},
+        {"--bogus"}, {"extra"}}) {
+    SCOPED_TRACE(args.front());
+    const ProgramResult result = Config(args);
+    EXPECT_EQ(result.status, 2) << result.err;
+    EXPECT_FALSE(result.err.empty());
+    EXPECT_EQ(Stored(), "num_p int32 300\n");
+  }
+  const ProgramResult help = Config({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("--set NAME=VALUE"), std::string::npos);
+}
+
+TEST_F(ConfigCommandTest, WithoutADesktopTheWindowPointsAtTheCommandLine) {
+  const ProgramResult result = Config({});
+  EXPECT_EQ(result.status, 1);
+  const std::vector<std::string> lines = Lines(result.err);
+  ASSERT_EQ(lines.size(), 1u) << result.err;
+  EXPECT_NE(lines[0].find("no desktop display"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[0].find("--show"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[0].find("--set"), std::string::npos) << lines[0];
+  EXPECT_FALSE(std::filesystem::exists(SettingsPath()));
+}
+
+}  // namespace
