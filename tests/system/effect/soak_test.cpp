@@ -16,7 +16,7 @@
 #include <fstream>
 #include <string>
 
-#include "effect_test_support.h"
+#include "support/effect_run.h"
 #include "linklist.h"
 #include "main3oldfast.h"
 

@@ -1,6 +1,6 @@
 // Helpers shared by the effect's and the module's suites.
-#ifndef QUORVANE_TESTS_SYSTEM_EFFECT_TEST_SUPPORT_H
-#define QUORVANE_TESTS_SYSTEM_EFFECT_TEST_SUPPORT_H
+#ifndef QUORVANE_TESTS_SUPPORT_EFFECT_RUN_H
+#define QUORVANE_TESTS_SUPPORT_EFFECT_RUN_H
 
 #include <gtest/gtest.h>
 
@@ -37,4 +37,4 @@ class ScopedConfigHome {
 constexpr int kEscapeKey = 1;
 constexpr char kEscapeByte = 0x1b;
 
-#endif  // QUORVANE_TESTS_SYSTEM_EFFECT_TEST_SUPPORT_H
+#endif  // QUORVANE_TESTS_SUPPORT_EFFECT_RUN_H

@@ -9,7 +9,7 @@
 
 #include <thread>
 
-#include "effect_test_support.h"
+#include "support/effect_run.h"
 #include "main3oldfast.h"
 #include "palettes.h"
 

@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "effect_test_support.h"
+#include "support/effect_run.h"
 #include "main3oldfast.h"
 
 namespace offscreen = standin::offscreen;

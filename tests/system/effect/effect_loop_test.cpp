@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "effect_test_support.h"
+#include "support/effect_run.h"
 #include "frame_rate.h"
 #include "main3oldfast.h"
 

@@ -18,7 +18,7 @@
 #include <memory>
 #include <vector>
 
-#include "effect_test_support.h"
+#include "support/effect_run.h"
 #include "main3oldfast.h"
 #include "support/settings_message.h"
 
