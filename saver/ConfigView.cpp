@@ -10,6 +10,7 @@
 #include "MySlider.h"
 #include "Saver.h"
 #include "main3oldfast.h"
+#include "settings_facts.h"
 
 std::atomic<BSlider*> slider1{nullptr};
 std::atomic<BSlider*> slider3{nullptr};
@@ -57,13 +58,14 @@ void MinimalSaver::StartConfig(BView* view) {
   // The project is both the author and the address to reach it at.
   AddText(view, BRect(10, 200, 200, 240), "By the Quorvane project");
 
-  MySlider* contrast = MakeSlider(view, 50, 100, "Contrast", 100, 500);
+  MySlider* contrast = MakeSlider(view, 50, 100, "Contrast", kMinContrast, kMaxContrast);
   slider1 = contrast;
   contrast->SetValue(ContrastValue(palpower));
   contrast->SetLimitLabels("Normal", "High");
   view->AddChild(contrast);
 
-  MySlider* particles = MakeSlider(view, 120, 170, "Number of static particles", 0, 1000);
+  MySlider* particles = MakeSlider(view, 120, 170, "Number of static particles",
+                                   kMinNumP, kMaxNumP);
   slider3 = particles;
   particles->SetValue(num_p);
   particles->SetLimitLabels("0", "1000");

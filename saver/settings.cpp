@@ -6,17 +6,7 @@
 #include <cmath>
 
 #include "main3oldfast.h"
-
-namespace {
-
-constexpr float kDefaultPalpower = 1.0f;
-constexpr int32 kDefaultNumP = 250;
-// The panel's range. A message written by something else could hold a count
-// large enough to exhaust memory when the run allocates its particles.
-constexpr int32 kMinNumP = 0;
-constexpr int32 kMaxNumP = 1000;
-
-}  // namespace
+#include "settings_facts.h"
 
 void LoadSettings(const BMessage* settings) {
   float power = kDefaultPalpower;

@@ -78,8 +78,7 @@ SaverSettings SettingsFrom(const BMessage& message) {
   }
   int32 count = 0;
   if (message.FindInt32(kParticlesField, &count) == B_OK) {
-    settings.particles = std::clamp(count, static_cast<int32>(kParticleCount.low),
-                                    static_cast<int32>(kParticleCount.high));
+    settings.particles = std::clamp(count, kMinNumP, kMaxNumP);
   }
   return settings;
 }

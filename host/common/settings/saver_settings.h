@@ -13,6 +13,9 @@
 #include <Message.h>
 #include <TypeConstants.h>
 
+// The saver's own defaults and ranges, which the host offers as they are.
+#include "settings_facts.h"
+
 namespace quorvane {
 
 struct SettingFacts {
@@ -29,16 +32,19 @@ struct SettingFacts {
   int decimals;
 };
 
-inline constexpr SettingFacts kContrast{"palpower", B_FLOAT_TYPE, "--palpower", "the contrast",
-                                        1.0, 5.0, 1.0, 2};
-inline constexpr SettingFacts kParticleCount{"num_p", B_INT32_TYPE, "--particles",
-                                             "the number of static particles", 0, 1000, 250, 0};
+// The contrast is what the panel's slider stores: its hundredths / 100.
+inline constexpr SettingFacts kContrast{
+    "palpower", B_FLOAT_TYPE, "--palpower", "the contrast", kMinContrast / 100.0,
+    kMaxContrast / 100.0, kDefaultPalpower, 2};
+inline constexpr SettingFacts kParticleCount{
+    "num_p", B_INT32_TYPE, "--particles", "the number of static particles", kMinNumP, kMaxNumP,
+    kDefaultNumP, 0};
 inline constexpr const SettingFacts* kSettings[] = {&kContrast, &kParticleCount};
 
 inline constexpr const char* kPalpowerField = kContrast.field;
 inline constexpr const char* kParticlesField = kParticleCount.field;
-inline constexpr float kDefaultPalpower = static_cast<float>(kContrast.fallback);
-inline constexpr int32_t kDefaultParticles = static_cast<int32_t>(kParticleCount.fallback);
+// kDefaultPalpower is the saver's own.
+inline constexpr int32_t kDefaultParticles = kDefaultNumP;
 
 // The setting's value in the text a person or a host gives: a plain decimal
 // within the range, rounded to the setting's decimals, or for a whole-number
