@@ -4,6 +4,7 @@
 #define QUORVANE_HOST_BENCH_OPTIONS_H
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,10 @@ struct BenchOptions {
 };
 
 using BenchCommand = ParsedCommand<BenchOptions>;
+
+// Bench's table of options, each row bound to its member of *options, the
+// count to *particles.
+CommandSyntax BenchSyntax(BenchOptions* options, std::optional<int32_t>* particles);
 
 // args are the words after "bench".
 BenchCommand ParseBenchArguments(const std::vector<std::string>& args);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "common/options/help.h"
 #include "common/options/numbers.h"
 #include "common/process/report.h"
 #include "common/process/signal_escape.h"
@@ -55,17 +56,39 @@ int RunOnTheCommandLine(const ConfigRequest& request) {
   return 0;
 }
 
+// What --set takes: each setting's name, what it is and its range.
+std::string SetHelp() {
+  std::string help = "change one setting (may be given more than once):";
+  for (const SettingFacts* setting : kSettings) {
+    std::string field = setting->field;
+    field.resize(10, ' ');
+    help += "\n  " + field + std::string(setting->about) + ", " + SettingRange(*setting);
+    if (setting->decimals > 0) {
+      help += ",\n" + std::string(12, ' ') + SettingPrecision(*setting) + " (the panel's steps)";
+    }
+  }
+  return help;
+}
+
 }  // namespace
+
+CommandSyntax ConfigSyntax(ConfigRequest* request) {
+  return CommandSyntax{
+      "config",
+      {
+          Flag("--show", &request->show)
+              .Help("print the settings as a run uses them, one NAME=VALUE\n"
+                    "a line; alone, it changes no file"),
+          Texts("--set", &request->assignments).Help("NAME=VALUE", SetHelp()),
+          Flag("--reset", &request->reset)
+              .Help("go back to the defaults (palpower=" + ShortestText(kContrast.fallback) +
+                    ", num_p=" + ShortestText(kParticleCount.fallback) + ") first"),
+      }};
+}
 
 ConfigRequest ParseConfigCommand(const std::vector<std::string>& args) {
   ConfigRequest request;
-  const CommandSyntax syntax{"config",
-                             {
-                                 Flag("--show", &request.show),
-                                 Flag("--reset", &request.reset),
-                                 Texts("--set", &request.assignments),
-                             }};
-  request.reading = ReadCommandLine(syntax, args);
+  request.reading = ReadCommandLine(ConfigSyntax(&request), args);
   if (request.reading.outcome != CommandOutcome::kGo) return request;
   SaverSettings scratch;
   for (const std::string& assignment : request.assignments) {
@@ -79,6 +102,7 @@ ConfigRequest ParseConfigCommand(const std::vector<std::string>& args) {
 }
 
 std::string ConfigUsageText() {
+  ConfigRequest unused;
   return
       "Usage: quorvane config\n"
       "       quorvane config [--reset] [--set NAME=VALUE]... [--show]\n"
@@ -88,17 +112,8 @@ std::string ConfigUsageText() {
       "window (or press Escape) to keep them for the next run.\n"
       "\n"
       "The same settings from the command line, for scripts and for machines\n"
-      "without a desktop:\n"
-      "  --show             print the settings as a run uses them, one NAME=VALUE\n"
-      "                     a line; alone, it changes no file\n"
-      "  --set NAME=VALUE   change one setting (may be given more than once):\n"
-      "                       palpower  the contrast, " + SettingRange(kContrast) + ",\n"
-      "                                 " + SettingPrecision(kContrast) + " (the panel's steps)\n"
-      "                       num_p     the number of static particles, " + SettingRange(kParticleCount) + "\n"
-      "  --reset            go back to the defaults (palpower=" + ShortestText(kContrast.fallback) +
-      ", num_p=" + ShortestText(kParticleCount.fallback) + ") first\n"
-      "  -h, --help         show this text and exit\n"
-      "  --version          show the version and exit\n"
+      "without a desktop:\n" +
+      OptionList(ConfigSyntax(&unused), 21) +
       "\n"
       "A value out of range or not a number is refused and nothing is written.\n"
       "The settings file is $XDG_CONFIG_HOME/Quorvane/Blur.settings\n"
@@ -107,7 +122,9 @@ std::string ConfigUsageText() {
       "Exit status:\n"
       "  0  done\n"
       "  1  the settings could not be saved, or the window could not open\n"
-      "  2  a wrong command line or value, or the saver add-on could not be loaded\n";
+      "  2  a wrong command line or value, or the saver add-on could not be loaded\n"
+      "\n"
+      "The manual tells more: man quorvane.\n";
 }
 
 int RunConfigCommand(const std::vector<std::string>& args) {

@@ -19,6 +19,9 @@ struct ConfigRequest {
   bool WantsWindow() const { return !show && !reset && assignments.empty(); }
 };
 
+// Config's table of options, each row bound to its member of *request.
+CommandSyntax ConfigSyntax(ConfigRequest* request);
+
 // args are the words after "config".
 ConfigRequest ParseConfigCommand(const std::vector<std::string>& args);
 

@@ -7,49 +7,13 @@
 #include <string_view>
 #include <utility>
 
+#include "common/options/help.h"
 #include "common/options/numbers.h"
 #include "common/settings/saver_settings.h"
 
 namespace quorvane {
 
 namespace {
-
-// The options as given, before the ones that depend on each other are
-// checked together.
-struct Given {
-  std::optional<std::string> out, format;
-  std::optional<int64_t> frames, fps, clockStart, frame;
-  std::optional<double> seconds;
-  std::optional<float> palpower;
-  std::optional<int32_t> particles;
-  bool quiet = false;
-};
-
-CommandSyntax Syntax(Given* given) {
-  OptionRow frame = Whole("--frame", 0, kMaxRecordFrames, &given->frame);
-  frame.want = "a frame number, counted from 0";
-  OptionRow clockStart = Whole("--clock-start", 0, kMaxClockStart, &given->clockStart);
-  clockStart.want = "a clock reading in microseconds from 0 to " + std::to_string(kMaxClockStart);
-  return CommandSyntax{
-      "record",
-      {
-          Text("--out", &given->out),
-          Whole("--frames", 1, kMaxRecordFrames, &given->frames),
-          Decimal("--seconds", 0, kMaxRecordFrames, "a number of seconds such as 3 or 2.5",
-                  &given->seconds),
-          Whole("--fps", 1, kMaxRecordFps, &given->fps),
-          std::move(clockStart),
-          Text("--format", &given->format),
-          std::move(frame),
-          Override(kContrast, &given->palpower),
-          Override(kParticleCount, &given->particles),
-          Flag("--quiet", &given->quiet),
-      }};
-}
-
-std::string Invalid(double value, std::string_view option, const std::string& want) {
-  return InvalidValue(ShortestText(value), option, want);
-}
 
 // The formats by the word --format takes, which is also a name's ending.
 constexpr std::pair<const char*, RecordFormat> kFormatWords[] = {
@@ -59,6 +23,57 @@ constexpr std::pair<const char*, RecordFormat> kFormatWords[] = {
 };
 constexpr const char* kFormatList = "gif, png, y4m, mp4, webm or rgb24";
 
+}  // namespace
+
+CommandSyntax RecordSyntax(RecordGiven* given) {
+  const std::string fps = std::to_string(RecordOptions().fps);
+  OptionRow frame =
+      Whole("--frame", 0, kMaxRecordFrames, &given->frame)
+          .Help("K", "for a PNG: the frame to show, counted from 0\n(default: the last)");
+  frame.want = "a frame number, counted from 0";
+  OptionRow clockStart =
+      Whole("--clock-start", 0, kMaxClockStart, &given->clockStart)
+          .Help("T0", "the clock reading of the first frame, in microseconds\n"
+                      "(default: the real clock's); it also seeds the effect");
+  clockStart.want = "a clock reading in microseconds from 0 to " + std::to_string(kMaxClockStart);
+  return CommandSyntax{
+      "record",
+      {
+          Text("--out", &given->out)
+              .Help("FILE", "where to write; - writes to standard output, and the\n"
+                            "saver's own lines then go to standard error"),
+          Whole("--frames", 1, kMaxRecordFrames, &given->frames)
+              .Help("N", "record N frames (1 to " + std::to_string(kMaxRecordFrames) + ")"),
+          Decimal("--seconds", 0, kMaxRecordFrames, "a number of seconds such as 3 or 2.5",
+                  &given->seconds)
+              .Help("S", "record S simulated seconds, such as 3 or 2.5"),
+          Whole("--fps", 1, kMaxRecordFps, &given->fps)
+              .Help("F", "frames a second, 1 to " + std::to_string(kMaxRecordFps) + " (default " +
+                             fps + "; at most " + std::to_string(kMaxGifFps) +
+                             "\nfor a GIF, whose delays are whole hundredths)"),
+          std::move(clockStart),
+          Text("--format", &given->format)
+              .Help("FORMAT", std::string(kFormatList) +
+                                  " (default: from the\n"
+                                  "name's ending: .gif, .png, .y4m, .mp4, .webm, .rgb,\n"
+                                  ".rgb24 or .raw)"),
+          std::move(frame),
+          Override(kContrast, &given->palpower)
+              .Help("X", "the contrast for this recording only, " + SettingRange(kContrast) +
+                             ",\n" + SettingPrecision(kContrast)),
+          Override(kParticleCount, &given->particles)
+              .Help("N", "the number of particles for this recording only,\n" +
+                             SettingRange(kParticleCount)),
+          Flag("--quiet", &given->quiet).Help("no progress line"),
+      }};
+}
+
+namespace {
+
+std::string Invalid(double value, std::string_view option, const std::string& want) {
+  return InvalidValue(ShortestText(value), option, want);
+}
+
 std::optional<RecordFormat> FormatOfWord(const std::string& word) {
   for (const auto& [name, format] : kFormatWords) {
     if (word == name) return format;
@@ -67,7 +82,7 @@ std::optional<RecordFormat> FormatOfWord(const std::string& word) {
 }
 
 // How many frames --frames or --seconds ask for, at the chosen rate.
-std::optional<std::string> ReadLength(const Given& given, RecordOptions* options) {
+std::optional<std::string> ReadLength(const RecordGiven& given, RecordOptions* options) {
   if (given.frames && given.seconds) return std::string("give --frames or --seconds, not both");
   if (!given.frames && !given.seconds) {
     return std::string("say how much to record: give --frames N or --seconds S");
@@ -88,7 +103,7 @@ std::optional<std::string> ReadLength(const Given& given, RecordOptions* options
   return std::nullopt;
 }
 
-std::optional<std::string> ReadFormat(const Given& given, RecordOptions* options) {
+std::optional<std::string> ReadFormat(const RecordGiven& given, RecordOptions* options) {
   if (given.format) {
     auto format = FormatOfWord(*given.format);
     if (!format) return InvalidValue(*given.format, "--format", kFormatList);
@@ -104,7 +119,7 @@ std::optional<std::string> ReadFormat(const Given& given, RecordOptions* options
   return std::nullopt;
 }
 
-std::optional<std::string> Check(const Given& given, RecordOptions* options) {
+std::optional<std::string> Check(const RecordGiven& given, RecordOptions* options) {
   if (!given.out) {
     return std::string("say where to write: give --out FILE, or --out - for standard output");
   }
@@ -163,8 +178,8 @@ std::optional<RecordFormat> FormatOfName(const std::string& path) {
 
 RecordCommand ParseRecordArguments(const std::vector<std::string>& args) {
   RecordCommand command;
-  Given given;
-  command.reading = ReadCommandLine(Syntax(&given), args);
+  RecordGiven given;
+  command.reading = ReadCommandLine(RecordSyntax(&given), args);
   if (command.reading.outcome != CommandOutcome::kGo) return command;
   if (auto problem = Check(given, &command.options)) {
     command.reading = CommandReading{CommandOutcome::kWrong, *problem};
@@ -173,6 +188,7 @@ RecordCommand ParseRecordArguments(const std::vector<std::string>& args) {
 }
 
 std::string RecordUsageText() {
+  RecordGiven unused;
   return "Usage: quorvane record --out FILE (--frames N | --seconds S) [options]\n"
          "\n"
          "Records the Blur screen saver on the in-memory display, on simulated\n"
@@ -180,28 +196,8 @@ std::string RecordUsageText() {
          "microseconds, however fast the machine is, so the same T0, settings and\n"
          "pictures give the same file byte for byte.\n"
          "\n"
-         "Options:\n"
-         "  --out FILE         where to write; - writes to standard output, and the\n"
-         "                     saver's own lines then go to standard error\n"
-         "  --frames N         record N frames (1 to " + std::to_string(kMaxRecordFrames) + ")\n"
-         "  --seconds S        record S simulated seconds, such as 3 or 2.5\n"
-         "  --fps F            frames a second, 1 to " + std::to_string(kMaxRecordFps) + " (default " +
-         std::to_string(RecordOptions().fps) + "; at most " + std::to_string(kMaxGifFps) + "\n"
-         "                     for a GIF, whose delays are whole hundredths)\n"
-         "  --clock-start T0   the clock reading of the first frame, in microseconds\n"
-         "                     (default: the real clock's); it also seeds the effect\n"
-         "  --format FORMAT    gif, png, y4m, mp4, webm or rgb24 (default: from the\n"
-         "                     name's ending: .gif, .png, .y4m, .mp4, .webm, .rgb,\n"
-         "                     .rgb24 or .raw)\n"
-         "  --frame K          for a PNG: the frame to show, counted from 0\n"
-         "                     (default: the last)\n"
-         "  --palpower X       the contrast for this recording only, " + SettingRange(kContrast) + ",\n"
-         "                     " + SettingPrecision(kContrast) + "\n"
-         "  --particles N      the number of particles for this recording only,\n"
-         "                     " + SettingRange(kParticleCount) + "\n"
-         "  --quiet            no progress line\n"
-         "  -h, --help         show this text and exit\n"
-         "  --version          show the version and exit\n"
+         "Options:\n" +
+         OptionList(RecordSyntax(&unused), 21) +
          "\n"
          "Without --palpower and --particles the stored settings are used; the\n"
          "settings file is never changed by a recording.\n"
@@ -223,13 +219,13 @@ std::string RecordUsageText() {
          "         no header: a reader must be told the size and the rate (--fps)\n"
          "\n"
          "The file is written under a temporary name beside FILE and renamed when\n"
-         "it is complete; on a failure nothing is left under FILE. ffmpeg makes an\n"
-         "mp4 or webm in an unnamed scratch file in $TMPDIR (or /tmp), and only a\n"
-         "video it finished is put under FILE.\n"
+         "it is complete; on a failure nothing is left under FILE.\n"
          "\n"
          "Exit status: 0 recorded; 1 the recording failed, or it needs ffmpeg and\n"
          "ffmpeg is not installed; 2 a wrong command line or the saver add-on could\n"
-         "not be loaded.\n";
+         "not be loaded.\n"
+         "\n"
+         "The manual tells more: man quorvane.\n";
 }
 
 }  // namespace quorvane

@@ -42,6 +42,20 @@ int GifDelay(int32_t fps);
 
 using RecordCommand = ParsedCommand<RecordOptions>;
 
+// The options as given, before the ones that depend on each other are
+// checked together.
+struct RecordGiven {
+  std::optional<std::string> out, format;
+  std::optional<int64_t> frames, fps, clockStart, frame;
+  std::optional<double> seconds;
+  std::optional<float> palpower;
+  std::optional<int32_t> particles;
+  bool quiet = false;
+};
+
+// Record's table of options, each row bound to its member of *given.
+CommandSyntax RecordSyntax(RecordGiven* given);
+
 // args are the words after "record".
 RecordCommand ParseRecordArguments(const std::vector<std::string>& args);
 

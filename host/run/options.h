@@ -57,6 +57,9 @@ struct Options {
 
 using Command = ParsedCommand<Options>;
 
+// The run's table of options, each row bound to its member of *options.
+CommandSyntax RunSyntax(Options* options);
+
 // args are the words after the program name.
 Command ParseCommandLine(const std::vector<std::string>& args);
 

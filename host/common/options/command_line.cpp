@@ -11,10 +11,6 @@ namespace quorvane {
 
 namespace {
 
-constexpr std::string_view kHelp = "--help";
-constexpr std::string_view kShortHelp = "-h";
-constexpr std::string_view kVersion = "--version";
-
 CommandReading Wrong(std::string error) {
   return CommandReading{CommandOutcome::kWrong, std::move(error)};
 }
@@ -92,6 +88,26 @@ bool NamesAnOption(const CommandSyntax& syntax, const std::string& word) {
 
 }  // namespace
 
+OptionRow OptionRow::Help(std::string_view valueName, std::string text) && {
+  this->valueName = valueName;
+  help = std::move(text);
+  return std::move(*this);
+}
+
+OptionRow OptionRow::Help(std::string text) && {
+  return std::move(*this).Help({}, std::move(text));
+}
+
+OptionRow OptionRow::SharesHelp() && {
+  sharesHelp = true;
+  return std::move(*this);
+}
+
+OptionRow OptionRow::Under(std::string line) && {
+  heading = std::move(line);
+  return std::move(*this);
+}
+
 std::string WholeRange(int64_t low, int64_t high) {
   return "a whole number from " + std::to_string(low) + " to " + std::to_string(high);
 }
@@ -168,11 +184,11 @@ CommandReading ReadCommandLine(const CommandSyntax& syntax, const std::vector<st
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     const std::string word = TableSpelling(syntax, arg);
-    if (word == kHelp || arg == kShortHelp) {
+    if (word == kHelpOption || arg == kShortHelpOption) {
       help = true;
       continue;
     }
-    if (word == kVersion) {
+    if (word == kVersionOption) {
       version = true;
       continue;
     }

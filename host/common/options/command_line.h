@@ -42,6 +42,18 @@ struct OptionValue {
 struct OptionRow {
   OptionRow(std::string_view name, ValueKind kind) : name(name), kind(kind) {}
 
+  // The row's entry in the command's --help: the value's name ("FILE"; none
+  // for an option that takes no value) and what the option does, its lines
+  // broken where the help is to break them.
+  OptionRow Help(std::string_view valueName, std::string text) &&;
+  OptionRow Help(std::string text) &&;
+  // Listed in the entry of the row before it, which says what both do
+  // ("--visual V, --install, --mono").
+  OptionRow SharesHelp() &&;
+  // A line of the help said before this row's entry, over it and the rows
+  // after it.
+  OptionRow Under(std::string heading) &&;
+
   std::string_view name;  // "--frames"
   ValueKind kind = ValueKind::kNone;
   // The range of a number.
@@ -53,6 +65,11 @@ struct OptionRow {
   // Given more than once, each value is taken in turn (config --set).
   bool repeatable = false;
   std::function<void(const OptionValue&)> take;
+  // For the help, as the members above set them.
+  std::string_view valueName;
+  std::string help;
+  bool sharesHelp = false;
+  std::string heading;
 };
 
 // "a whole number from LOW to HIGH".
@@ -120,6 +137,12 @@ struct CommandSyntax {
   std::string_view word;
   OptionDashes dashes;
 };
+
+// The options the reader answers itself in every command; every help lists
+// them after the command's own.
+inline constexpr std::string_view kHelpOption = "--help";
+inline constexpr std::string_view kShortHelpOption = "-h";
+inline constexpr std::string_view kVersionOption = "--version";
 
 enum class CommandOutcome { kGo, kHelp, kVersion, kWrong };
 
