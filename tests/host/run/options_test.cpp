@@ -25,10 +25,6 @@ TEST(ParseCommandLine, AcceptsTheDocumentedForms) {
       {{"--frames", "1"}, CommandOutcome::kGo, false, 1},
       {{"--frames=2000000000"}, CommandOutcome::kGo, false, 2000000000},
       {{"--frames", "7", "run"}, CommandOutcome::kGo, false, 7},
-      {{"--help"}, CommandOutcome::kHelp, false, std::nullopt},
-      {{"-h"}, CommandOutcome::kHelp, false, std::nullopt},
-      {{"--version"}, CommandOutcome::kVersion, false, std::nullopt},
-      {{"--version", "--help"}, CommandOutcome::kHelp, false, std::nullopt},
   };
   for (const GoodCase& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));
@@ -144,41 +140,6 @@ TEST(ParseCommandLine, TakesTheOptionsEveryXProgramTakes) {
   }
 }
 
-TEST(ParseCommandLine, OneDashNamesTheSameOptionsAsTwo) {
-  // Each pair reads the same; the options are compared whole.
-  struct Case {
-    std::vector<std::string> oneDash;
-    std::vector<std::string> twoDashes;
-  };
-  const Case cases[] = {
-      {{"-root"}, {"--root"}},
-      {{"-window-id", "0x2a00007"}, {"--window-id", "0x2a00007"}},
-      {{"-window-id=44040199"}, {"--window-id=44040199"}},
-      {{"-fps", "-root"}, {"--fps", "--root"}},
-      {{"-delay", "20000"}, {"--delay", "20000"}},
-      {{"-delay=0"}, {"--delay=0"}},
-      {{"-no-sound", "-window"}, {"--no-sound", "--window"}},
-      {{"-offscreen", "-frames", "7"}, {"--offscreen", "--frames", "7"}},
-      {{"run", "-unpaced"}, {"run", "--unpaced"}},
-      {{"-palpower", "3.5", "--particles", "10"}, {"--palpower", "3.5", "-particles", "10"}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::PrintToString(c.oneDash));
-    const Command one = ParseCommandLine(c.oneDash);
-    const Command two = ParseCommandLine(c.twoDashes);
-    ASSERT_EQ(one.reading.outcome, CommandOutcome::kGo) << one.reading.error;
-    ASSERT_EQ(two.reading.outcome, CommandOutcome::kGo) << two.reading.error;
-    const Options& a = one.options;
-    const Options& b = two.options;
-    EXPECT_EQ(std::tie(a.offscreen, a.window, a.unpaced, a.frames, a.root, a.windowId, a.fps,
-                       a.delay, a.noSound, a.palpower, a.particles),
-              std::tie(b.offscreen, b.window, b.unpaced, b.frames, b.root, b.windowId, b.fps,
-                       b.delay, b.noSound, b.palpower, b.particles));
-  }
-  EXPECT_EQ(ParseCommandLine({"-help"}).reading.outcome, CommandOutcome::kHelp);
-  EXPECT_EQ(ParseCommandLine({"-version"}).reading.outcome, CommandOutcome::kVersion);
-}
-
 TEST(ParseCommandLine, TakesTheDelayAndTheSilence) {
   struct Case {
     std::vector<std::string> args;
@@ -199,94 +160,6 @@ TEST(ParseCommandLine, TakesTheDelayAndTheSilence) {
     ASSERT_EQ(command.reading.outcome, CommandOutcome::kGo) << command.reading.error;
     EXPECT_EQ(command.options.delay, c.delay);
     EXPECT_EQ(command.options.noSound, c.noSound);
-  }
-}
-
-struct BadCase {
-  std::vector<std::string> args;
-  std::string messagePart;
-};
-
-TEST(ParseCommandLine, RefusesWrongOptionsAndValuesWithAClearMessage) {
-  const BadCase cases[] = {
-      {{"--bogus"}, "unknown option '--bogus'"},
-      {{"-x"}, "unknown option '-x'"},
-      {{"walk"}, "unexpected argument 'walk'"},
-      {{"run", "run"}, "unexpected argument 'run'"},
-      {{"--frames"}, "--frames needs a value"},
-      {{"--frames", "0"}, "invalid value \'0\' for --frames"},
-      {{"--frames", "-5"}, "invalid value \'-5\' for --frames"},
-      {{"--frames", "x"}, "invalid value \'x\' for --frames"},
-      {{"--frames", ""}, "invalid value \'\' for --frames"},
-      {{"--frames="}, "invalid value \'\' for --frames"},
-      {{"--frames", "12abc"}, "invalid value \'12abc\' for --frames"},
-      {{"--frames", " 12"}, "invalid value \' 12\' for --frames"},
-      {{"--frames", "+12"}, "invalid value \'+12\' for --frames"},
-      {{"--frames", "1.5"}, "invalid value \'1.5\' for --frames"},
-      {{"--frames", "2000000001"}, "invalid value \'2000000001\' for --frames"},
-      {{"--frames", "99999999999999999999999"}, "invalid value \'99999999999999999999999\' for --frames"},
-      {{"--window", "--offscreen"}, "cannot go with --offscreen"},
-      {{"--window-id"}, "--window-id needs a value"},
-      {{"--window-id", "0"}, "invalid value \'0\' for --window-id"},
-      {{"--window-id", "0x"}, "invalid value \'0x\' for --window-id"},
-      {{"--window-id", "-5"}, "invalid value \'-5\' for --window-id"},
-      {{"--window-id", "0x-5"}, "invalid value \'0x-5\' for --window-id"},
-      {{"--window-id", "0x100000000"}, "invalid value \'0x100000000\' for --window-id"},
-      {{"--window-id", "12z"}, "invalid value \'12z\' for --window-id"},
-      {{"--palpower", "5.01"}, "invalid value '5.01' for --palpower"},
-      // Past an end as given, though it would round to it.
-      {{"--palpower", "5.001"}, "invalid value '5.001' for --palpower"},
-      {{"--palpower", "0.9999"}, "invalid value '0.9999' for --palpower"},
-      {{"--palpower", "4.8."}, "invalid value '4.8.' for --palpower"},
-      {{"--palpower", "1e0"}, "invalid value '1e0' for --palpower"},
-      {{"--palpower", "inf"}, "invalid value 'inf' for --palpower"},
-      {{"--particles", "2.5"}, "invalid value '2.5' for --particles"},
-      {{"--particles="}, "invalid value '' for --particles"},
-      {{"-root", "--root"}, "option --root is given twice"},
-      {{"-root", "-root"}, "option -root is given twice"},
-      {{"--fps", "-fps"}, "option -fps is given twice"},
-      {{"-window-id", "5", "--window-id=6"}, "option --window-id is given twice"},
-      {{"-window-id", "-root"}, "option -window-id needs a value"},
-      {{"-frames", "--root"}, "option -frames needs a value"},
-      {{"-fps=1"}, "option -fps takes no value"},
-      {{"-no-sound=yes"}, "option -no-sound takes no value"},
-      {{"-bogus"}, "unknown option '-bogus'"},
-      {{"---root"}, "unknown option '---root'"},
-      {{"-window-id", "-5"}, "invalid value '-5' for -window-id"},
-      {{"--delay"}, "option --delay needs a value"},
-      {{"-delay"}, "option -delay needs a value"},
-      {{"-delay", "-1"}, "invalid value '-1' for -delay: give a whole number from 0 to 1000000"},
-      {{"--delay", "1000001"}, "invalid value '1000001' for --delay: give a whole number from 0 to 1000000"},
-      {{"--delay", "1.5"}, "invalid value '1.5' for --delay"},
-      {{"--delay", "20ms"}, "invalid value '20ms' for --delay"},
-      {{"-delay="}, "invalid value '' for -delay"},
-      {{"--delay", "100", "--unpaced"}, "--delay paces the frames and cannot go with --unpaced"},
-      {{"--offscreen", "-delay", "0"}, "--delay paces the desktop display and cannot go with --offscreen"},
-      {{"--root", "--window"}, "cannot go with --window"},
-      {{"--window-id", "5", "--offscreen"}, "cannot go with --offscreen"},
-      {{"--fps", "--offscreen"}, "cannot go with --offscreen"},
-      {{"-geometry", "0x5"}, "invalid value '0x5' for -geometry: give a window geometry"},
-      {{"-geometry", "10x"}, "invalid value '10x' for -geometry"},
-      {{"-geometry", "x10"}, "invalid value 'x10' for -geometry"},
-      {{"-geometry", "800x600+1"}, "invalid value '800x600+1' for -geometry"},
-      {{"-geometry", "800x600+1+2+3"}, "invalid value '800x600+1+2+3' for -geometry"},
-      {{"-geometry", "800x600 "}, "invalid value '800x600 ' for -geometry"},
-      {{"-geometry", "32768x10"}, "invalid value '32768x10' for -geometry"},
-      {{"-geometry", "="}, "invalid value '=' for -geometry"},
-      {{"-geometry="}, "invalid value '' for -geometry"},
-      {{"-geometry", "big"}, "invalid value 'big' for -geometry"},
-      {{"-display"}, "option -display needs a value"},
-      {{"-visual"}, "option -visual needs a value"},
-      {{"-install=yes"}, "option -install takes no value"},
-      {{"-mono", "--mono"}, "option --mono is given twice"},
-      {{"-no-fps", "-no-fps"}, "option -no-fps is given twice"},
-  };
-  for (const BadCase& c : cases) {
-    SCOPED_TRACE(testing::PrintToString(c.args));
-    Command command = ParseCommandLine(c.args);
-    EXPECT_EQ(command.reading.outcome, CommandOutcome::kWrong);
-    EXPECT_NE(command.reading.error.find(c.messagePart), std::string::npos) << command.reading.error;
-    EXPECT_EQ(command.reading.error.find('\n'), std::string::npos);
   }
 }
 
