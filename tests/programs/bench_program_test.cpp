@@ -1,5 +1,6 @@
 // `quorvane bench` as a user runs it: the two figures on standard output,
-// progress for a terminal only, and one line for a wrong command line.
+// progress for a terminal only. Its wrong command lines are rows of the
+// program's command-line table (command_line_test.cpp).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -66,28 +67,6 @@ TEST_F(BenchProgramTest, AShortBenchPrintsTheRateAndTheTimeOfAFrame) {
     EXPECT_TRUE(Contains(result.err, "\nFPS: ")) << result.err;
     EXPECT_FALSE(Contains(result.err, "run 1 of")) << result.err;
   }
-}
-
-TEST_F(BenchProgramTest, WrongCommandLinesExitWithTwoAndOneLine) {
-  const std::vector<Words> cases = {
-      {"--seconds", "0"},        {"--seconds", "0.01"},     {"--seconds", "3601"},
-      {"--seconds", "-1"},       {"--seconds", "1e2"},      {"--seconds", "nan"},
-      {"--seconds", "2."},       {"--seconds"},             {"--particles", "1001"},
-      {"--particles", "2.5"},    {"--particles", "+5"},     {"--particles", "5", "--particles", "6"},
-      {"--frames", "5"},         {"fast"},
-  };
-  for (const Words& args : cases) {
-    SCOPED_TRACE(testing::PrintToString(args));
-    const ProgramResult result = Bench(args);
-    EXPECT_EQ(result.status, 2);
-    EXPECT_EQ(result.out, "");
-    ASSERT_EQ(Lines(result.err).size(), 1u) << result.err;
-    EXPECT_TRUE(StartsWith(result.err, "quorvane: ")) << result.err;
-  }
-
-  const ProgramResult help = Bench({"--help"});
-  EXPECT_EQ(help.status, 0);
-  EXPECT_TRUE(StartsWith(help.out, "Usage: quorvane bench")) << help.out;
 }
 
 TEST_F(BenchProgramTest, ATerminalSeesEachRunGoBy) {

@@ -227,17 +227,7 @@ TEST_F(ConfigCommandTest, ARefusedValueNamesItsFieldAndRangeAndChangesNothing) {
   }
 }
 
-TEST_F(ConfigCommandTest, WrongWordsAreUsageErrors) {
-  Store("num_p int32 300\n");
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"--set"}, {"--set", "frob=1"}, {"--set", "num_p"},
-        {"--bogus"}, {"extra"}}) {
-    SCOPED_TRACE(args.front());
-    const ProgramResult result = Config(args);
-    EXPECT_EQ(result.status, 2) << result.err;
-    EXPECT_FALSE(result.err.empty());
-    EXPECT_EQ(Stored(), "num_p int32 300\n");
-  }
+TEST_F(ConfigCommandTest, TheHelpSaysHowToSetASetting) {
   const ProgramResult help = Config({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("--set NAME=VALUE"), std::string::npos);
