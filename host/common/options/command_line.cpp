@@ -88,8 +88,8 @@ bool NamesAnOption(const CommandSyntax& syntax, const std::string& word) {
 
 }  // namespace
 
-OptionRow OptionRow::Help(std::string_view valueName, std::string text) && {
-  this->valueName = valueName;
+OptionRow OptionRow::Help(std::string valueName, std::string text) && {
+  this->valueName = std::move(valueName);
   help = std::move(text);
   return std::move(*this);
 }

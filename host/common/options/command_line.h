@@ -1,5 +1,6 @@
 // The one reader of every command's options. A command describes its options
-// as a table, a row an option (name, kind of value, range, where it goes);
+// as a table, a row an option (name, kind of value, range, where it goes,
+// and its entry in the help, which common/options/help.h makes from the rows);
 // the reader holds the rules that are the same for all of them:
 //   - a value as "--opt V" or "--opt=V"; a word after the option that starts
 //     with "--" is the next option, not a value;
@@ -45,7 +46,7 @@ struct OptionRow {
   // The row's entry in the command's --help: the value's name ("FILE"; none
   // for an option that takes no value) and what the option does, its lines
   // broken where the help is to break them.
-  OptionRow Help(std::string_view valueName, std::string text) &&;
+  OptionRow Help(std::string valueName, std::string text) &&;
   OptionRow Help(std::string text) &&;
   // Listed in the entry of the row before it, which says what both do
   // ("--visual V, --install, --mono").
@@ -66,7 +67,7 @@ struct OptionRow {
   bool repeatable = false;
   std::function<void(const OptionValue&)> take;
   // For the help, as the members above set them.
-  std::string_view valueName;
+  std::string valueName;
   std::string help;
   bool sharesHelp = false;
   std::string heading;

@@ -33,7 +33,7 @@ void Append(const Entry& entry, size_t column, std::string* text) {
 
 std::string HelpLabel(const OptionRow& row) {
   std::string label(row.name);
-  if (!row.valueName.empty()) label += " " + std::string(row.valueName);
+  if (!row.valueName.empty()) label += " " + row.valueName;
   return label;
 }
 
