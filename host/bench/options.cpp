@@ -33,6 +33,9 @@ BenchCommand ParseBenchArguments(const std::vector<std::string>& args) {
   return command;
 }
 
+// Where each option's help starts, past the widest name and value.
+constexpr size_t kHelpColumn = 19;
+
 std::string BenchUsageText() {
   BenchOptions unused;
   std::optional<int32_t> unusedParticles;
@@ -45,7 +48,7 @@ std::string BenchUsageText() {
          "microseconds per frame.\n"
          "\n"
          "Options:\n" +
-         OptionList(BenchSyntax(&unused, &unusedParticles), 19) +
+         OptionList(BenchSyntax(&unused, &unusedParticles), kHelpColumn) +
          "\n"
          "The stored settings are not used, so that figures from different machines\n"
          "compare. The figures go to standard output; the saver's own lines and\n"

@@ -101,6 +101,9 @@ ConfigRequest ParseConfigCommand(const std::vector<std::string>& args) {
   return request;
 }
 
+// Where each option's help starts, past the widest name and value.
+constexpr size_t kHelpColumn = 21;
+
 std::string ConfigUsageText() {
   ConfigRequest unused;
   return
@@ -113,7 +116,7 @@ std::string ConfigUsageText() {
       "\n"
       "The same settings from the command line, for scripts and for machines\n"
       "without a desktop:\n" +
-      OptionList(ConfigSyntax(&unused), 21) +
+      OptionList(ConfigSyntax(&unused), kHelpColumn) +
       "\n"
       "A value out of range or not a number is refused and nothing is written.\n"
       "The settings file is $XDG_CONFIG_HOME/Quorvane/Blur.settings\n"

@@ -187,6 +187,9 @@ RecordCommand ParseRecordArguments(const std::vector<std::string>& args) {
   return command;
 }
 
+// Where each option's help starts, past the widest name and value.
+constexpr size_t kHelpColumn = 21;
+
 std::string RecordUsageText() {
   RecordGiven unused;
   return "Usage: quorvane record --out FILE (--frames N | --seconds S) [options]\n"
@@ -197,7 +200,7 @@ std::string RecordUsageText() {
          "pictures give the same file byte for byte.\n"
          "\n"
          "Options:\n" +
-         OptionList(RecordSyntax(&unused), 21) +
+         OptionList(RecordSyntax(&unused), kHelpColumn) +
          "\n"
          "Without --palpower and --particles the stored settings are used; the\n"
          "settings file is never changed by a recording.\n"

@@ -102,6 +102,9 @@ Command ParseCommandLine(const std::vector<std::string>& args) {
   return command;
 }
 
+// Where each option's help starts: the column of the Commands list's too.
+constexpr size_t kHelpColumn = 17;
+
 std::string UsageText() {
   Options unused;
   return
@@ -128,7 +131,7 @@ std::string UsageText() {
       "no desktop it runs on the offscreen display, an in-memory screen.\n"
       "\n"
       "Options of run:\n" +
-      OptionList(RunSyntax(&unused), 17) +
+      OptionList(RunSyntax(&unused), kHelpColumn) +
       "Each option of run may be given with one dash too, as XScreenSaver's\n"
       "hacks take them: -root, -window-id ID, -fps, -delay US, -display NAME.\n"
       "\n"
