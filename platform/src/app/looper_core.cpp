@@ -5,6 +5,7 @@
 #include <system_error>
 #include <utility>
 
+#include "backend/thread_name.h"
 #include "kernel/thread_util.h"
 
 namespace standin {

@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "interface/canvas.h"
-#include "game/display_mode.h"
-#include "interface/text_face.h"
+#include "backend/canvas.h"
+#include "backend/display_mode.h"
+#include "backend/text_face.h"
 
 namespace standin {
 
@@ -76,7 +76,15 @@ class ViewWindowClient {
   // handles it on its own thread later. Never called once the backend has
   // been told HideViewWindow.
   virtual void Deliver(const BMessage& message) = 0;
+  // From any thread but the window's: the window handles the message, and
+  // has drawn what that changed, when this returns.
+  virtual void HandleNow(const BMessage& message) = 0;
 };
+
+// The client of a window whose views are drawn; null for any other window.
+// The interface kit answers it, so that a backend's own controls reach a
+// window's views without knowing how a window keeps them.
+ViewWindowClient* ViewWindowOf(const BWindow* window);
 
 struct AlertRequest {
   std::string title;

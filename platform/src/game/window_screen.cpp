@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "backend/backend.h"
-#include "game/display_mode.h"
+#include "backend/display_mode.h"
 #include "app/looper_core.h"
 #include "app/recursive_lock.h"
 #include "game/window_screen_core.h"

@@ -3,8 +3,8 @@
 #ifndef QUORVANE_PLATFORM_SRC_INTERFACE_DRAW_CONTEXT_H
 #define QUORVANE_PLATFORM_SRC_INTERFACE_DRAW_CONTEXT_H
 
-#include "interface/canvas.h"
-#include "interface/text_face.h"
+#include "backend/canvas.h"
+#include "backend/text_face.h"
 
 class BView;
 

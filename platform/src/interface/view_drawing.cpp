@@ -61,6 +61,8 @@ ViewDrawing* ViewDrawing::Of(const BWindow* window) {
   return window != nullptr ? window->fViews.get() : nullptr;
 }
 
+ViewWindowClient* ViewWindowOf(const BWindow* window) { return ViewDrawing::Of(window); }
+
 const TextFace& ViewDrawing::FaceFor(const BView* view) {
   ViewDrawing* views = Of(view != nullptr ? view->Window() : nullptr);
   Backend* backend = views != nullptr ? views->fBackend.load() : nullptr;

@@ -43,9 +43,7 @@ class ViewDrawing final : public ViewWindowClient {
   // From any thread: the views are drawn again once the window's thread
   // comes to it.
   void Invalidate();
-  // From any thread but the window's: the window handles the message, and
-  // has drawn what that changed, when this returns.
-  void HandleNow(const BMessage& message);
+  void HandleNow(const BMessage& message) override;
 
   BView* Focus() const { return fFocus; }
   void SetFocus(BView* view, bool focus);

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "backend/thread_name.h"
 #include "kernel/thread_util.h"
 
 namespace {

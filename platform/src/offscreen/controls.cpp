@@ -1,8 +1,8 @@
 // The standin::offscreen controls, over the one offscreen display.
 #include <standin/Offscreen.h>
 
+#include "backend/backend.h"
 #include "backend/key_message.h"
-#include "interface/view_drawing.h"
 #include "offscreen/display.h"
 
 namespace standin::offscreen {
@@ -35,12 +35,12 @@ void SendKey(uint32 what, int32 key, int8 byte) {
 void SetCardHookPresent(int32 index, bool present) { Display().SetCardHookPresent(index, present); }
 
 bool PictureOf(const BWindow* window, WindowPicture* picture) {
-  const ViewDrawing* views = ViewDrawing::Of(window);
+  const ViewWindowClient* views = ViewWindowOf(window);
   return views != nullptr && Display().PictureOf(views, picture);
 }
 
 void SendToWindow(BWindow* window, const BMessage& message) {
-  if (ViewDrawing* views = ViewDrawing::Of(window)) views->HandleNow(message);
+  if (ViewWindowClient* views = ViewWindowOf(window)) views->HandleNow(message);
 }
 
 }  // namespace standin::offscreen

@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "backend/frame_gap.h"
-#include "kernel/thread_util.h"
+#include "backend/thread_name.h"
 #include "sdl/foreign_window.h"
 #include "sdl/message_box.h"
 #include "sdl/x_errors.h"

@@ -6,7 +6,7 @@
 #include <mutex>
 #include <string>
 
-#include "interface/text_face.h"
+#include "backend/text_face.h"
 
 typedef struct _TTF_Font TTF_Font;
 

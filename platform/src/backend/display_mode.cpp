@@ -1,4 +1,4 @@
-#include "game/display_mode.h"
+#include "backend/display_mode.h"
 
 #include <GraphicsDefs.h>
 

@@ -2,8 +2,8 @@
 // pixels, row after row. Drawing goes through the origin and clip of the
 // view being drawn, in that view's coordinates; the platform's rectangles
 // take both edges in.
-#ifndef QUORVANE_PLATFORM_SRC_INTERFACE_CANVAS_H
-#define QUORVANE_PLATFORM_SRC_INTERFACE_CANVAS_H
+#ifndef QUORVANE_PLATFORM_SRC_BACKEND_CANVAS_H
+#define QUORVANE_PLATFORM_SRC_BACKEND_CANVAS_H
 
 #include <GraphicsDefs.h>
 #include <SupportDefs.h>
@@ -51,4 +51,4 @@ class Canvas {
 
 }  // namespace standin
 
-#endif  // QUORVANE_PLATFORM_SRC_INTERFACE_CANVAS_H
+#endif  // QUORVANE_PLATFORM_SRC_BACKEND_CANVAS_H

@@ -1,12 +1,12 @@
 // The font that a window's views are drawn in, as a backend provides it.
-#ifndef QUORVANE_PLATFORM_SRC_INTERFACE_TEXT_FACE_H
-#define QUORVANE_PLATFORM_SRC_INTERFACE_TEXT_FACE_H
+#ifndef QUORVANE_PLATFORM_SRC_BACKEND_TEXT_FACE_H
+#define QUORVANE_PLATFORM_SRC_BACKEND_TEXT_FACE_H
 
 #include <SupportDefs.h>
 
 #include <string_view>
 
-#include "interface/canvas.h"
+#include "backend/canvas.h"
 
 namespace standin {
 
@@ -30,4 +30,4 @@ const TextFace& BoxFace();
 
 }  // namespace standin
 
-#endif  // QUORVANE_PLATFORM_SRC_INTERFACE_TEXT_FACE_H
+#endif  // QUORVANE_PLATFORM_SRC_BACKEND_TEXT_FACE_H

@@ -1,4 +1,4 @@
-#include "interface/text_face.h"
+#include "backend/text_face.h"
 
 namespace standin {
 

@@ -1,6 +1,6 @@
 // The display modes ("spaces") a full-screen window can ask for.
-#ifndef QUORVANE_PLATFORM_SRC_GAME_DISPLAY_MODE_H
-#define QUORVANE_PLATFORM_SRC_GAME_DISPLAY_MODE_H
+#ifndef QUORVANE_PLATFORM_SRC_BACKEND_DISPLAY_MODE_H
+#define QUORVANE_PLATFORM_SRC_BACKEND_DISPLAY_MODE_H
 
 #include <SupportDefs.h>
 
@@ -23,4 +23,4 @@ bool ModeOfSpace(uint32 space, DisplayMode* mode);
 
 }  // namespace standin
 
-#endif  // QUORVANE_PLATFORM_SRC_GAME_DISPLAY_MODE_H
+#endif  // QUORVANE_PLATFORM_SRC_BACKEND_DISPLAY_MODE_H

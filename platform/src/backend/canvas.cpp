@@ -1,4 +1,4 @@
-#include "interface/canvas.h"
+#include "backend/canvas.h"
 
 #include <algorithm>
 #include <cmath>
