@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include <standin/Backend.h>
+
 #include "bench/bench.h"
 #include "common/process/report.h"
 #include "common/process/standard_output.h"
@@ -39,11 +41,24 @@ void OpenClosedStandardStreams() {
   }
 }
 
+// The desktop display's faults that it cannot go on from end the program
+// in one line of its own and status 1, not in Xlib's report of several.
+void EndOnDisplayFault(const std::string& line) {
+  // What the saver has written so far stays written.
+  std::fflush(stdout);
+  quorvane::Say(line);
+  // Not exit(): the other threads are still running, and the objects that
+  // exit() would destroy are theirs too.
+  _exit(1);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   OpenClosedStandardStreams();
   quorvane::WatchStandardOutput();
+  standin::OnDisplayFault(EndOnDisplayFault);
+  standin::OnDisplayWarning([](const std::string& line) { quorvane::Say(line); });
   struct Subcommand {
     std::string_view name;
     int (*run)(const std::vector<std::string>& args);

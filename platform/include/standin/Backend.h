@@ -78,6 +78,20 @@ enum class DisplayEnd { kWindowClosed, kForeignWindowGone };
 // been closed in between.
 void OnDisplayEnded(std::function<void(DisplayEnd)> handler);
 
+// Trouble on the desktop display that is the host's to put into words. Each
+// is told as a line of a few words, fit to follow the program's name.
+//
+// A fault the display cannot go on from: the X server lost, a request of
+// its own refused, the window it was starting to draw into gone. Told on
+// the thread that met it, often from inside Xlib, which itself ends the
+// process once its handler returns; so the handler ends the process, with
+// the host's words and status, and never returns. Where none is set, or it
+// returns, the process aborts. Set it before UseBackend(kSdl).
+void OnDisplayFault(std::function<void(const std::string& line)> handler);
+// Something the display does without, the run going on (no font for the
+// views' text). Told on the display's thread; unsaid where none is set.
+void OnDisplayWarning(std::function<void(const std::string& line)> handler);
+
 // Plans one key-down (B_KEY_DOWN with "key" and "byte") on the current
 // backend: it is handled by the window screen that holds the display once
 // `retraces` more retrace waits have been made after this call, before the

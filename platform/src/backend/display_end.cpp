@@ -1,5 +1,6 @@
 #include "backend/display_end.h"
 
+#include <cstdlib>
 #include <mutex>
 #include <optional>
 #include <utility>
@@ -30,7 +31,54 @@ std::optional<DisplayEnd>& Kept() {
   return *kept;
 }
 
+// The fault and warning handlers, each told outside the lock: a fault may
+// come on any thread, even while the other handler runs.
+using LineHandler = std::function<void(const std::string&)>;
+
+std::mutex& LineGuard() {
+  static auto* guard = new std::mutex;
+  return *guard;
+}
+
+LineHandler& FaultHandler() {
+  static auto* handler = new LineHandler;
+  return *handler;
+}
+
+LineHandler& WarningHandler() {
+  static auto* handler = new LineHandler;
+  return *handler;
+}
+
+LineHandler Copy(const LineHandler& handler) {
+  std::lock_guard<std::mutex> lock(LineGuard());
+  return handler;
+}
+
+void Replace(LineHandler& handler, LineHandler replacement) {
+  std::lock_guard<std::mutex> lock(LineGuard());
+  handler = std::move(replacement);
+}
+
 }  // namespace
+
+void OnDisplayFault(std::function<void(const std::string& line)> handler) {
+  Replace(FaultHandler(), std::move(handler));
+}
+
+void OnDisplayWarning(std::function<void(const std::string& line)> handler) {
+  Replace(WarningHandler(), std::move(handler));
+}
+
+void TellDisplayFault(const std::string& line) {
+  if (const LineHandler handler = Copy(FaultHandler())) handler(line);
+  // Nobody ended the process, and the display cannot go on.
+  std::abort();
+}
+
+void TellDisplayWarning(const std::string& line) {
+  if (const LineHandler handler = Copy(WarningHandler())) handler(line);
+}
 
 void OnDisplayEnded(std::function<void(DisplayEnd)> handler) {
   std::lock_guard<std::mutex> lock(Guard());

@@ -4,8 +4,9 @@
 #include <fontconfig/fontconfig.h>
 
 #include <cmath>
-#include <cstdio>
 #include <vector>
+
+#include "backend/display_end.h"
 
 namespace standin::sdl {
 
@@ -119,7 +120,7 @@ const TextFace& DesktopFace() {
     std::string why;
     if (loaded->Load(kPixelSize, &why)) return static_cast<const TextFace*>(loaded);
     delete loaded;
-    std::fprintf(stderr, "quorvane: %s; the windows' text is drawn as boxes\n", why.c_str());
+    TellDisplayWarning(why + "; the windows' text is drawn as boxes");
     return &BoxFace();
   }();
   return *face;

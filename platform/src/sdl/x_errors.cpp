@@ -1,7 +1,5 @@
 #include "sdl/x_errors.h"
 
-#include <unistd.h>
-
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +10,8 @@
 #include <X11/Xlib.h>
 #endif
 
+#include "backend/display_end.h"
+
 namespace standin::sdl {
 
 std::string WentAwayWhileStarting(unsigned long window) {
@@ -20,15 +20,7 @@ std::string WentAwayWhileStarting(unsigned long window) {
   return std::string("the window ") + id + " went away while starting";
 }
 
-void EndOnXTrouble(const std::string& line) {
-  // What the saver has written so far stays written.
-  std::fflush(stdout);
-  std::fprintf(stderr, "quorvane: %s\n", line.c_str());
-  std::fflush(stderr);
-  // Not exit(): the other threads are still running, and the objects that
-  // exit() would destroy are theirs too.
-  _exit(1);
-}
+void EndOnXTrouble(const std::string& line) { TellDisplayFault(line); }
 
 #ifdef QUORVANE_WITH_X11
 

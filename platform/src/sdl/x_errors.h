@@ -1,6 +1,6 @@
 // What the process makes of X errors and of losing the X server, in place of
 // Xlib's own report of several lines and exit: what cannot be gone on from
-// ends the process with one line of its own and status 1, and the errors
+// is the host's to end the process for, in its words, and the errors
 // that come of a watched window's going (its owner may destroy it at any
 // moment, even while the display is starting) are that window's loss.
 // X11 only; a build without Xlib has nothing to handle.
@@ -46,7 +46,8 @@ bool TakeWindowLoss(unsigned long window);
 // window's id, or 0 with *why in a few words.
 unsigned long WindowOnDisplay(const char* display, unsigned long window, std::string* why);
 
-// "quorvane: <line>" on standard error, then the end with status 1.
+// The host's end for a fault the display cannot go on from, which never
+// returns (standin::OnDisplayFault).
 [[noreturn]] void EndOnXTrouble(const std::string& line);
 
 }  // namespace standin::sdl
