@@ -156,16 +156,15 @@ void SdlDisplay::ThreadMain(DesktopOptions options, std::promise<std::string>* s
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // Before SDL's video, which puts back at its end the handler it found.
   HandleXErrors();
+  fWatch = std::make_unique<WindowWatch>();
   std::string why;
-  const unsigned long foreign = FindForeignWindow(options, &why);
+  const unsigned long foreign = FindForeignWindow(options, fWatch.get(), &why);
   if (!why.empty()) {
+    fWatch.reset();
     started->set_value(why);
     return;
   }
-  if (foreign != 0) {
-    WatchForeignWindow(foreign);
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-  }
+  if (foreign != 0) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
   // Only the desktop's own window systems: where they fail, SDL would go on
   // to drivers that show nothing anywhere.
   if (std::getenv("SDL_VIDEODRIVER") == nullptr && foreign == 0) {
@@ -180,23 +179,25 @@ void SdlDisplay::ThreadMain(DesktopOptions options, std::promise<std::string>* s
     const std::string failed =
         "SDL cannot open the desktop display " + DisplayNames() + ": " + SDL_GetError();
     SDL_Quit();  // the hints set above are freed only here, started or not
+    fWatch.reset();
     started->set_value(failed);
     return;
   }
   HandleXErrors();  // in place of SDL's own
   fVideo = std::make_unique<VideoOutput>();
-  const bool made = fVideo->Make(options, foreign, &why);
-  if (foreign != 0) EndIfForeignWindowWentAway(foreign, fVideo->Window(), made);
+  const bool made = fVideo->Make(options, foreign, fWatch.get(), &why);
+  if (foreign != 0) EndIfForeignWindowWentAway(fWatch.get(), foreign, fVideo->Window());
   if (!made) {
     fVideo.reset();
     SDL_Quit();
+    fWatch.reset();
     started->set_value(why);
     return;
   }
   SDL_ShowCursor(SDL_DISABLE);
   started->set_value("");
 
-  fViewWindows = std::make_unique<ViewWindows>();
+  fViewWindows = std::make_unique<ViewWindows>(fWatch.get());
   Loop();
 
   fViewWindows.reset();
@@ -204,7 +205,8 @@ void SdlDisplay::ThreadMain(DesktopOptions options, std::promise<std::string>* s
   fVideo.reset();
   SDL_Quit();
   // The errors of SDL's last requests may be the window's going, or not.
-  LookIntoKeptError();
+  fWatch->LookIntoKeptError();
+  fWatch.reset();
 }
 
 void SdlDisplay::RunTasks(std::deque<std::function<void()>>& tasks) {
@@ -228,6 +230,7 @@ void SdlDisplay::Loop() {
     }
     RunTasks(tasks);
     const Clock::time_point now = Clock::now();
+    fWatch->Pump();
     fVideo->FollowForeignWindow();
     PumpEvents();
     UpdateVisibility(now);

@@ -28,6 +28,7 @@
 #include "sdl/retrace_clock.h"
 #include "sdl/video_output.h"
 #include "sdl/view_windows.h"
+#include "sdl/window_watch.h"
 
 namespace standin::sdl {
 
@@ -97,6 +98,7 @@ class SdlDisplay final : public Backend {
   std::thread fThread;
 
   // The display's thread's own.
+  std::unique_ptr<WindowWatch> fWatch;
   std::unique_ptr<VideoOutput> fVideo;
   AlertTone fTone;
   Clock::duration fPeriod{};

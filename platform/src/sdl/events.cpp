@@ -30,6 +30,10 @@ void SdlDisplay::PumpEvents() {
         break;
     }
   }
+  // An X error about a window that has gone came in the middle of SDL's
+  // handling of the events; the watch has learnt of the going by now.
+  fWatch->LookIntoKeptError();
+  if (fViewWindows) fViewWindows->TellLosses();
   if (fVideo->TakeLoss()) TellDisplayEnded(DisplayEnd::kForeignWindowGone);
 }
 

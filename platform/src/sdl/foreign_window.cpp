@@ -11,7 +11,11 @@ namespace standin::sdl {
 
 namespace {
 
-unsigned long gForeign = 0;
+std::string Hex(unsigned long id) {
+  char text[32];
+  std::snprintf(text, sizeof text, "0x%lx", id);
+  return text;
+}
 
 // Waits until the server has answered every request SDL has sent for the
 // window, so that their errors have all come to the handler.
@@ -28,85 +32,56 @@ void Settle(SDL_Window* drawing) {
 
 }  // namespace
 
-unsigned long FindForeignWindow(const DesktopOptions& options, std::string* why) {
+unsigned long FindForeignWindow(const DesktopOptions& options, WindowWatch* watch,
+                                std::string* why) {
   if (options.foreignWindow == 0 && !options.rootWindow) return 0;
   const char* name = std::getenv("DISPLAY");
   if (name == nullptr || name[0] == '\0') {
     *why = "DISPLAY is not set, and the window is an X11 one";
     return 0;
   }
-  return WindowOnDisplay(name, options.foreignWindow, why);
-}
-
-void WatchForeignWindow(unsigned long window) {
-  gForeign = window;
-  WatchForLoss(window);
-  EndOnLossWhileStarting(window);
-}
-
-void WatchOwnWindow(unsigned long window) { WatchForLoss(window); }
-
-bool TakeOwnWindowLoss(unsigned long window) { return TakeWindowLoss(window); }
-
-void EndIfForeignWindowWentAway(unsigned long window, SDL_Window* drawing, bool made) {
-  Settle(drawing);
-  bool gone = WindowGone(window);
-  // SDL's own handlers, which it sets around some of its requests, may have
-  // taken the window's errors; a start that failed asks after it.
-  if (!gone && !made) {
-    std::string why;
-    gone = WindowOnDisplay(std::getenv("DISPLAY"), window, &why) == 0;
+  if (!watch->Open(name, why)) return 0;
+  const unsigned long window = options.foreignWindow != 0 ? options.foreignWindow : watch->Root();
+  // Watched before SDL takes it: its DestroyNotify comes whenever it goes.
+  watch->Watch(window, true);
+  if (watch->Gone(window)) {
+    *why = "there is no window " + Hex(window) + " on the X display " + name;
+    return 0;
   }
-  if (gone) EndOnXTrouble(WentAwayWhileStarting(window));
-  EndOnLossWhileStarting(0);
+  watch->EndOnLossWhileStarting(window);
+  return window;
 }
 
-bool TakeForeignWindowLoss() { return TakeWindowLoss(gForeign); }
-
-#if defined(QUORVANE_WITH_X11) && defined(SDL_VIDEO_DRIVER_X11)
-
-ForeignWindowSize::~ForeignWindowSize() {
-  if (fServer != nullptr) XCloseDisplay(static_cast<Display*>(fServer));
+void EndIfForeignWindowWentAway(WindowWatch* watch, unsigned long window, SDL_Window* drawing) {
+  Settle(drawing);
+  // SDL's own handlers, which it sets around some of its requests, may have
+  // taken the window's errors; its DestroyNotify has come to the watch all
+  // the same, sent before the errors were.
+  watch->Sync();
+  if (watch->Gone(window)) EndOnXTrouble(WentAwayWhileStarting(window));
+  watch->EndOnLossWhileStarting(0);
 }
 
-void ForeignWindowSize::Follow(unsigned long window, SDL_Window* drawing) {
-  Display* server = XOpenDisplay(std::getenv("DISPLAY"));
-  if (server == nullptr) return;
-  fServer = server;
+void ForeignWindowSize::Follow(WindowWatch* watch, unsigned long window, SDL_Window* drawing) {
+  fWatch = watch;
   fWindow = window;
   fDrawing = drawing;
+  // The watch has selected the window's events since before SDL took it:
+  // a change after SDL read its size is still to be taken.
   SDL_GetWindowSize(drawing, &fWidth, &fHeight);
-  // Errors about the window, should it go meanwhile, are its loss, as on
-  // SDL's connection.
-  XSelectInput(server, window, StructureNotifyMask | ExposureMask);
-  // A change between SDL's taking the window and the selection above came
-  // to nobody: the size is asked for once more.
-  XWindowAttributes now;
-  if (XGetWindowAttributes(server, window, &now) != 0 &&
-      (now.width != fWidth || now.height != fHeight)) {
-    TellSdl(now.width, now.height);
-  }
 }
 
 bool ForeignWindowSize::Update() {
-  auto* server = static_cast<Display*>(fServer);
-  if (server == nullptr) return false;
+  if (fWatch == nullptr) return false;
+  int width = -1, height = -1;
   bool lost = false;
-  int width = fWidth, height = fHeight;
-  while (XPending(server) > 0) {
-    XEvent event;
-    XNextEvent(server, &event);
-    if (event.type == ConfigureNotify && event.xconfigure.window == fWindow) {
-      width = event.xconfigure.width;
-      height = event.xconfigure.height;
-    } else if (event.type == Expose) {
-      lost = true;
-    }
-  }
-  if (width == fWidth && height == fHeight) return lost;
+  fWatch->TakeFollowed(&width, &height, &lost);
+  if (width < 0 || (width == fWidth && height == fHeight)) return lost;
   TellSdl(width, height);
   return true;
 }
+
+#if defined(QUORVANE_WITH_X11) && defined(SDL_VIDEO_DRIVER_X11)
 
 void ForeignWindowSize::TellSdl(int width, int height) {
   SDL_SysWMinfo info;
@@ -130,12 +105,6 @@ void ForeignWindowSize::TellSdl(int width, int height) {
 }
 
 #else
-
-ForeignWindowSize::~ForeignWindowSize() {}
-
-void ForeignWindowSize::Follow(unsigned long /*window*/, SDL_Window* /*drawing*/) {}
-
-bool ForeignWindowSize::Update() { return false; }
 
 void ForeignWindowSize::TellSdl(int /*width*/, int /*height*/) {}
 

@@ -122,10 +122,13 @@ VideoOutput::~VideoOutput() {
   if (fWindow != nullptr) SDL_DestroyWindow(fWindow);
 }
 
-bool VideoOutput::Make(const DesktopOptions& options, unsigned long foreign, std::string* why) {
+bool VideoOutput::Make(const DesktopOptions& options, unsigned long foreign, WindowWatch* watch,
+                       std::string* why) {
   fShowFps = options.showFps;
   if (foreign != 0) {
     fForeign = true;
+    fForeignWindow = foreign;
+    fWatch = watch;
     fWindow = SDL_CreateWindowFrom(reinterpret_cast<const void*>(foreign));
     if (fWindow == nullptr) {
       *why = std::string("SDL cannot draw into the window: ") + SDL_GetError();
@@ -138,7 +141,7 @@ bool VideoOutput::Make(const DesktopOptions& options, unsigned long foreign, std
     // and place its owner gives it; SDL is only to draw into it.
     if ((SDL_GetWindowFlags(fWindow) & SDL_WINDOW_FULLSCREEN) != 0)
       SDL_SetWindowFullscreen(fWindow, 0);
-    fForeignSize.Follow(foreign, fWindow);
+    fForeignSize.Follow(watch, foreign, fWindow);
   } else if (!MakeOwnWindow(options, why)) {
     return false;
   }
@@ -215,7 +218,7 @@ void VideoOutput::Hide() {
 }
 
 bool VideoOutput::TakeLoss() {
-  if (!fForeign || !TakeForeignWindowLoss() || fLost) return false;
+  if (!fForeign || fLost || !fWatch->TakeLoss(fForeignWindow)) return false;
   fLost = true;
   return true;
 }

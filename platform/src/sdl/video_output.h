@@ -18,6 +18,7 @@
 #include "sdl/foreign_window.h"
 #include "sdl/fps_overlay.h"
 #include "sdl/scaled_scan_out.h"
+#include "sdl/window_watch.h"
 
 namespace standin::sdl {
 
@@ -29,8 +30,10 @@ class VideoOutput {
   VideoOutput& operator=(const VideoOutput&) = delete;
 
   // Makes the window, hidden for now, or takes the X11 window `foreign`
-  // when it is not 0; false with SDL's reason in *why.
-  bool Make(const DesktopOptions& options, unsigned long foreign, std::string* why);
+  // when it is not 0, which `watch` watches; false with SDL's reason in
+  // *why.
+  bool Make(const DesktopOptions& options, unsigned long foreign, WindowWatch* watch,
+            std::string* why);
 
   // Another program's window is its owner's to map and unmap: for it these
   // only start and stop the drawing.
@@ -51,7 +54,8 @@ class VideoOutput {
   bool TakeLoss();
   // A foreign window's owner may resize it at any time: SDL hears of its
   // new size with the events it pumps next, and the picture is fitted to
-  // it, bars and all. Call it before the events are pumped.
+  // it, bars and all. Call it once the watch has taken its events, before
+  // SDL's are pumped.
   void FollowForeignWindow();
   // The window system has lost what the window showed, or its size has
   // changed: the next present sends all of it again, bars included.
@@ -125,6 +129,8 @@ class VideoOutput {
   int fTextureHeight = 0;
   bool fShown = false;
   bool fForeign = false;
+  unsigned long fForeignWindow = 0;
+  WindowWatch* fWatch = nullptr;
   ForeignWindowSize fForeignSize;
   bool fLost = false;
   bool fShowFps = false;

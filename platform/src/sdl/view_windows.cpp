@@ -2,11 +2,11 @@
 
 #include <AppDefs.h>
 #include <InterfaceDefs.h>
+#include <SDL_syswm.h>
 
 #include <algorithm>
 
 #include "backend/key_message.h"
-#include "sdl/foreign_window.h"
 #include "sdl/key_map.h"
 #include "sdl/x_screen.h"
 
@@ -28,7 +28,12 @@ unsigned long X11Id(SDL_Window* window) {
 }  // namespace
 
 ViewWindows::~ViewWindows() {
-  for (Shown& shown : fShown) SDL_DestroyWindow(shown.window);
+  for (Shown& shown : fShown) Destroy(shown);
+}
+
+void ViewWindows::Destroy(Shown& shown) {
+  if (shown.xWindow != 0) fWatch->Release(shown.xWindow);
+  SDL_DestroyWindow(shown.window);
 }
 
 ViewWindows::Shown* ViewWindows::Find(ViewWindowClient* client) {
@@ -58,13 +63,9 @@ void ViewWindows::Open(ViewWindowClient* client) {
   if (shown.window == nullptr) return;
   CentreOnFirstMonitor(shown.window);
   SDL_ShowWindow(shown.window);
-  // Others may destroy it: its X errors are then its loss, and its
-  // DestroyNotify comes through SDL's window-system events.
+  // Others may destroy it too.
   shown.xWindow = X11Id(shown.window);
-  if (shown.xWindow != 0) {
-    WatchOwnWindow(shown.xWindow);
-    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
-  }
+  fWatch->Watch(shown.xWindow, false);
   fShown.push_back(std::move(shown));
   // The full-screen display hides the pointer; a panel needs it.
   SDL_ShowCursor(SDL_ENABLE);
@@ -74,7 +75,7 @@ void ViewWindows::Close(ViewWindowClient* client) {
   auto at = std::find_if(fShown.begin(), fShown.end(),
                          [client](const Shown& shown) { return shown.client == client; });
   if (at == fShown.end()) return;
-  SDL_DestroyWindow(at->window);
+  Destroy(*at);
   fShown.erase(at);
   if (fShown.empty()) SDL_ShowCursor(SDL_DISABLE);
 }
@@ -127,35 +128,13 @@ void ViewWindows::TellGone(Shown& shown) {
 
 void ViewWindows::TellLosses() {
   for (Shown& shown : fShown) {
-    if (shown.xWindow != 0 && TakeOwnWindowLoss(shown.xWindow)) TellGone(shown);
+    if (shown.xWindow != 0 && fWatch->TakeLoss(shown.xWindow)) TellGone(shown);
   }
-}
-
-bool ViewWindows::HandleWindowSystemEvent(const SDL_SysWMmsg& message) {
-#if defined(SDL_VIDEO_DRIVER_X11)
-  if (message.subsystem != SDL_SYSWM_X11 || message.msg.x11.event.type != DestroyNotify) {
-    return false;
-  }
-  for (Shown& shown : fShown) {
-    if (shown.xWindow == message.msg.x11.event.xdestroywindow.window) {
-      TellGone(shown);
-      return true;
-    }
-  }
-#else
-  (void)message;
-#endif
-  return false;
 }
 
 bool ViewWindows::Handle(const SDL_Event& event) {
-  // An X error about a window that has gone comes in the middle of SDL's
-  // handling of the events, before this one.
-  TellLosses();
   Shown* shown = nullptr;
   switch (event.type) {
-    case SDL_SYSWMEVENT:
-      return HandleWindowSystemEvent(*event.syswm.msg);
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       shown = FindWindow(event.button.windowID);

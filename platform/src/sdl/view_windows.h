@@ -1,23 +1,23 @@
 // The desktop windows of the platform windows that draw their views: one
 // SDL window each, of the window's size, that shows the latest picture and
 // hands the pointer, the keys and the close box to its window; one that
-// another program destroys is closed for its window the same way. Used on
-// the desktop display's thread only.
+// another program destroys, as the window watch learns, is closed for its
+// window the same way. Used on the desktop display's thread only.
 #ifndef QUORVANE_PLATFORM_SRC_SDL_VIEW_WINDOWS_H
 #define QUORVANE_PLATFORM_SRC_SDL_VIEW_WINDOWS_H
 
 #include <SDL.h>
-#include <SDL_syswm.h>
 
 #include <vector>
 
 #include "backend/backend.h"
+#include "sdl/window_watch.h"
 
 namespace standin::sdl {
 
 class ViewWindows {
  public:
-  ViewWindows() = default;
+  explicit ViewWindows(WindowWatch* watch) : fWatch(watch) {}
   ~ViewWindows();
   ViewWindows(const ViewWindows&) = delete;
   ViewWindows& operator=(const ViewWindows&) = delete;
@@ -29,6 +29,9 @@ class ViewWindows {
 
   // True when the event was for one of these windows, which has then had it.
   bool Handle(const SDL_Event& event);
+  // Closes for its platform window, once, each window that someone else
+  // has destroyed since the watch last took its events.
+  void TellLosses();
 
  private:
   struct Shown {
@@ -49,9 +52,10 @@ class ViewWindows {
   // A window someone else has destroyed is closed for its platform window,
   // once, as by its close box.
   void TellGone(Shown& shown);
-  void TellLosses();
-  bool HandleWindowSystemEvent(const SDL_SysWMmsg& message);
+  // The window is SDL's to destroy now: its going is no loss.
+  void Destroy(Shown& shown);
 
+  WindowWatch* const fWatch;
   std::vector<Shown> fShown;
 };
 
