@@ -89,7 +89,8 @@ void OnDisplayEnded(std::function<void(DisplayEnd)> handler);
 // returns, the process aborts. Set it before UseBackend(kSdl).
 void OnDisplayFault(std::function<void(const std::string& line)> handler);
 // Something the display does without, the run going on (no font for the
-// views' text). Told on the display's thread; unsaid where none is set.
+// views' text). Told on the thread that met it, a window's as likely as
+// the display's own; unsaid where none is set.
 void OnDisplayWarning(std::function<void(const std::string& line)> handler);
 
 // Plans one key-down (B_KEY_DOWN with "key" and "byte") on the current
