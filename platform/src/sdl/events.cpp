@@ -30,8 +30,8 @@ void SdlDisplay::PumpEvents() {
         break;
     }
   }
-  // An X error about a window that has gone came in the middle of SDL's
-  // handling of the events; the watch has learnt of the going by now.
+  // An X error kept while SDL handled the events is looked into first: a
+  // window's going that it came of has then been learnt.
   fWatch->LookIntoKeptError();
   if (fViewWindows) fViewWindows->TellLosses();
   if (fVideo->TakeLoss()) TellDisplayEnded(DisplayEnd::kForeignWindowGone);
