@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "test_util.h"
+#include "support/platform_test_util.h"
 
 namespace {
 

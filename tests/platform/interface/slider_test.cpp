@@ -11,7 +11,7 @@
 #include <set>
 #include <vector>
 
-#include "drawn_window.h"
+#include "support/drawn_window.h"
 
 namespace {
 

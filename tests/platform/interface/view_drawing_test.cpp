@@ -8,7 +8,7 @@
 
 #include <atomic>
 
-#include "drawn_window.h"
+#include "support/drawn_window.h"
 
 namespace {
 

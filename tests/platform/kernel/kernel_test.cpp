@@ -17,7 +17,7 @@
 #include <cstring>
 #include <thread>
 
-#include "test_util.h"
+#include "support/platform_test_util.h"
 
 namespace {
 

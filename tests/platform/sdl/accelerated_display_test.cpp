@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "support/desktop_session.h"
-#include "test_util.h"
+#include "support/platform_test_util.h"
 
 namespace {
 

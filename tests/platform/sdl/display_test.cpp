@@ -25,8 +25,8 @@
 
 #include "support/close_window.h"
 #include "support/desktop_session.h"
+#include "support/platform_test_util.h"
 #include "support/x_window.h"
-#include "test_util.h"
 
 #ifdef QUORVANE_WITH_SDL
 

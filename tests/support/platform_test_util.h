@@ -1,6 +1,6 @@
 // Helpers shared by the platform suites.
-#ifndef QUORVANE_TESTS_PLATFORM_TEST_UTIL_H
-#define QUORVANE_TESTS_PLATFORM_TEST_UTIL_H
+#ifndef QUORVANE_TESTS_SUPPORT_PLATFORM_TEST_UTIL_H
+#define QUORVANE_TESTS_SUPPORT_PLATFORM_TEST_UTIL_H
 
 #include <OS.h>
 
@@ -53,4 +53,4 @@ class Mailbox {
 
 }  // namespace platform_test
 
-#endif  // QUORVANE_TESTS_PLATFORM_TEST_UTIL_H
+#endif  // QUORVANE_TESTS_SUPPORT_PLATFORM_TEST_UTIL_H

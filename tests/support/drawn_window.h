@@ -1,7 +1,7 @@
 // A window that draws its views on the offscreen display, and the desktop's
 // pointer and keys sent to it, for the suites of the views and controls.
-#ifndef QUORVANE_TESTS_PLATFORM_DRAWN_WINDOW_H
-#define QUORVANE_TESTS_PLATFORM_DRAWN_WINDOW_H
+#ifndef QUORVANE_TESTS_SUPPORT_DRAWN_WINDOW_H
+#define QUORVANE_TESTS_SUPPORT_DRAWN_WINDOW_H
 
 #include <AppDefs.h>
 #include <InterfaceDefs.h>
@@ -80,4 +80,4 @@ inline uint32_t Pack(uint8_t red, uint8_t green, uint8_t blue) {
 
 }  // namespace platform_test
 
-#endif  // QUORVANE_TESTS_PLATFORM_DRAWN_WINDOW_H
+#endif  // QUORVANE_TESTS_SUPPORT_DRAWN_WINDOW_H
