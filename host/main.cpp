@@ -11,6 +11,7 @@
 #include <standin/Backend.h>
 
 #include "bench/bench.h"
+#include "common/process/ending.h"
 #include "common/process/report.h"
 #include "common/process/standard_output.h"
 #include "config/config.h"
@@ -49,7 +50,7 @@ void EndOnDisplayFault(const std::string& line) {
   quorvane::Say(line);
   // Not exit(): the other threads are still running, and the objects that
   // exit() would destroy are theirs too.
-  _exit(1);
+  quorvane::EndNow(1);
 }
 
 }  // namespace
@@ -59,20 +60,27 @@ int main(int argc, char** argv) {
   quorvane::WatchStandardOutput();
   standin::OnDisplayFault(EndOnDisplayFault);
   standin::OnDisplayWarning([](const std::string& line) { quorvane::Say(line); });
+  using quorvane::AskedToEnd;
   struct Subcommand {
     std::string_view name;
     int (*run)(const std::vector<std::string>& args);
+    // A command that shows something Escape ends answers a signal with it;
+    // one that shows nothing ends as any program does.
+    AskedToEnd asked;
   };
   constexpr Subcommand kSubcommands[] = {
-      {"record", quorvane::RunRecordCommand},
-      {"config", quorvane::RunConfigCommand},
-      {"bench", quorvane::RunBenchCommand},
+      {"record", quorvane::RunRecordCommand, AskedToEnd::kByItsDefault},
+      {"config", quorvane::RunConfigCommand, AskedToEnd::kByEscape},
+      {"bench", quorvane::RunBenchCommand, AskedToEnd::kByItsDefault},
   };
+  constexpr Subcommand kRun{"", quorvane::RunSaverCommand, AskedToEnd::kByEscape};
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  const Subcommand* chosen = &kRun;
   for (const Subcommand& subcommand : kSubcommands) {
-    if (!args.empty() && args.front() == subcommand.name) {
-      return FinishOutput(subcommand.run({args.begin() + 1, args.end()}));
-    }
+    if (!args.empty() && args.front() == subcommand.name) chosen = &subcommand;
   }
-  return FinishOutput(quorvane::RunSaverCommand(args));
+  if (chosen != &kRun) args.erase(args.begin());
+  // Before the first thread, so that none of them takes the signals.
+  const quorvane::ProcessEnding ending(chosen->asked);
+  return FinishOutput(chosen->run(args));
 }

@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "common/hosting/hosted_run.h"
-#include "common/process/escape_key.h"
+#include "common/hosting/escape_key.h"
 #include "common/process/report.h"
 #include "common/settings/user_settings.h"
 

@@ -4,9 +4,8 @@
 
 #include "common/options/help.h"
 #include "common/options/numbers.h"
+#include "common/process/ending.h"
 #include "common/process/report.h"
-#include "common/process/signal_escape.h"
-#include "common/process/unbroken_step.h"
 #include "common/settings/saver_settings.h"
 #include "common/settings/settings_file.h"
 #include "common/settings/user_settings.h"
@@ -26,8 +25,8 @@ bool LoadStored(SettingsAccess access, std::string* path, BMessage* stored) {
 
 int RunOnTheCommandLine(const ConfigRequest& request) {
   // A settings file on a disk that does not answer must not keep a signal
-  // from ending the command; the file's writing is never cut short.
-  const SignalEscape signals;
+  // from ending the command (its watcher is installed in main); the file's
+  // writing is never cut short.
   // --show alone only reads: it leaves even a damaged file where it is.
   const bool writes = request.reset || !request.assignments.empty();
   std::string path;

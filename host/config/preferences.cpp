@@ -11,7 +11,6 @@
 #include "common/hosting/addon.h"
 #include "common/hosting/display_closer.h"
 #include "common/process/report.h"
-#include "common/process/signal_escape.h"
 #include "common/settings/user_settings.h"
 #include "config/window.h"
 
@@ -24,9 +23,9 @@ constexpr const char* kSignature = "application/x-vnd.Quorvane-preferences";
 }  // namespace
 
 int RunConfigWindow() {
-  // Before the first thread: a signal closes the window as Escape in it
-  // does, and ends the process at once while there is no window yet.
-  const SignalEscape signals;
+  // The signals are watched from main on: a signal closes the window as
+  // Escape in it does, and ends the process at once while there is no
+  // window yet.
   std::string why;
   if (!standin::UseBackend(standin::BackendKind::kSdl, standin::DesktopOptions(), &why)) {
     if (why.empty()) why = "no desktop display answers";

@@ -6,7 +6,7 @@
 #include <InterfaceDefs.h>
 
 #include "common/process/report.h"
-#include "common/process/unbroken_step.h"
+#include "common/process/ending.h"
 #include "common/settings/saver_settings.h"
 #include "common/settings/settings_file.h"
 

@@ -15,7 +15,7 @@
 #include <View.h>
 #include <Window.h>
 
-#include "common/process/signal_escape.h"
+#include "common/process/ending.h"
 #include "config/saver_process.h"
 
 namespace quorvane {

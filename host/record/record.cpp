@@ -1,11 +1,7 @@
 #include "record/record.h"
 
-#include <signal.h>
 #include <unistd.h>
 
-#include <atomic>
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,15 +12,16 @@
 #include <standin/Clock.h>
 #include <standin/Recording.h>
 
+#include "common/files/output_file.h"
+#include "common/hosting/escape_key.h"
 #include "common/hosting/hosted_run.h"
-#include "common/process/escape_key.h"
+#include "common/process/ending.h"
 #include "common/process/report.h"
 #include "common/settings/user_settings.h"
 #include "record/encoder.h"
 #include "record/frame_writer.h"
 #include "record/gif_size.h"
 #include "record/options.h"
-#include "record/output.h"
 #include "record/progress.h"
 #include "record/video.h"
 
@@ -32,44 +29,38 @@ namespace quorvane {
 
 namespace {
 
-// A full disk or a reader that went away must come back as a failed write
-// that can be told, not as a signal that ends the process mid-file.
-void TurnWriteSignalsIntoErrors() {
-  struct sigaction ignore {};
-  ignore.sa_handler = SIG_IGN;
-  sigaction(SIGPIPE, &ignore, nullptr);
-  sigaction(SIGXFSZ, &ignore, nullptr);
-}
+// A new recording may be read by others, as any file the user makes.
+constexpr mode_t kNewFilePermissions = 0666;
 
+// Where the recording's bytes go: a file that appears under its name only
+// once it is complete, or the process's standard output.
 std::unique_ptr<OutputFile> OpenOutput(const RecordOptions& options, std::string* error) {
-  if (options.out == "-") return OutputFile::TakeStandardOutput(error);
-  return OutputFile::Create(options.out, error);
+  if (options.out == "-") return OutputFile::OnStandardOutput(error);
+  OutputRules rules;
+  rules.newPermissions = kNewFilePermissions;
+  rules.standardOutputByName = true;
+  return OutputFile::Open(options.out, rules, error);
 }
 
-// The saver ends the process itself on some failures (a mask image without
-// its palette, with exit(1); a display it cannot use, with exit(0)). By then
-// the output file's own exit handler has removed the unfinished file; the
-// user must still hear of it, and a status of 0 would claim a recording.
-std::atomic<bool> gUnderway{false};
+// The encoders' view of the output file.
+class OutputSink final : public ByteSink {
+ public:
+  explicit OutputSink(OutputFile& file) : file_(file) {}
+  bool Write(const void* data, size_t size) override { return file_.Write(data, size); }
+  const std::string& Error() const override { return file_.Error(); }
 
-void EndAnUnfinishedRecording() {
-  if (!gUnderway.load()) return;
-  Say("the saver ended the process during the recording; nothing was written");
-  std::fflush(nullptr);
-  _exit(1);
-}
-
-// Before the output file is made, so that this handler runs after its own.
-void WatchForAnEarlyExit() {
-  static const bool registered = std::atexit(EndAnUnfinishedRecording) == 0;
-  (void)registered;
-}
+ private:
+  OutputFile& file_;
+};
 
 // Runs the saver as the host would until its effect has ended, with every
 // frame it shows going to the writer. Answers how many frames were handed
 // over, or -1 when the saver did not run to its end.
 int64 RunRecorded(HostedRun& host, std::unique_ptr<BScreenSaver> saver,
-                  const RecordOptions& options, FrameWriter& writer, OutputFile& out) {
+                  const RecordOptions& options, FrameWriter& writer) {
+  // The saver ends the process itself on some failures; the user must still
+  // hear of it, and nothing of the recording is left.
+  std::optional<ExitIsAFailure> underway;
   RunCompanions companions;
   companions.starting = [&] {
     // Read before the switch, so that the default start is the real clock's.
@@ -80,14 +71,10 @@ int64 RunRecorded(HostedRun& host, std::unique_ptr<BScreenSaver> saver,
         [&writer](const standin::offscreen::RecordedFrame& frame) { writer.Take(frame); });
     // Escape lands during the last frame's display wait: exactly N frames.
     PressEscapeAtRetrace(options.frames - 1);
-    gUnderway.store(true);
-  };
-  companions.quitEarly = [&] {
-    gUnderway.store(false);
-    out.Discard();
+    underway.emplace("the saver ended the process during the recording; nothing was written");
   };
   const bool finished = host.Run(std::move(saver), companions);
-  gUnderway.store(false);
+  underway.reset();
   const int64 handed = standin::offscreen::StopRecording();
   standin::UseRealClock();
   return finished ? handed : -1;
@@ -106,8 +93,7 @@ int RecordEffect(const RecordOptions& options) {
     }
     ffmpeg = *found;
   }
-  TurnWriteSignalsIntoErrors();
-  WatchForAnEarlyExit();
+  MakeWriteSignalsErrors();
   std::string error;
   // Before the add-on is loaded: it prints its banner then, and with --out -
   // that line must already go to standard error.
@@ -117,7 +103,8 @@ int RecordEffect(const RecordOptions& options) {
     return 1;
   }
   if (std::optional<std::string> warning = GifSizeWarning(options)) Say(*warning);
-  std::unique_ptr<FrameEncoder> encoder = MakeEncoder(options, *out, ffmpeg);
+  OutputSink sink(*out);
+  std::unique_ptr<FrameEncoder> encoder = MakeEncoder(options, sink, ffmpeg);
 
   standin::UseBackend(standin::BackendKind::kOffscreen);
   HostedRun host;
@@ -130,7 +117,7 @@ int RecordEffect(const RecordOptions& options) {
 
   ProgressLine progress(options.frames, WantProgress(options.quiet));
   FrameWriter writer(*encoder, progress, options.frames, PressEscapeOffscreen);
-  const int64 handed = RunRecorded(host, std::move(saver), options, writer, *out);
+  const int64 handed = RunRecorded(host, std::move(saver), options, writer);
   if (handed < 0) return 1;  // the driver has said why
   if (writer.Failed()) {
     Say(writer.Error());
@@ -145,8 +132,8 @@ int RecordEffect(const RecordOptions& options) {
     Say(encoder->Error());
     return 1;
   }
-  if (!out->Commit(&error)) {
-    Say(error);
+  if (!out->Commit()) {
+    Say(out->Error());
     return 1;
   }
   return 0;

@@ -12,13 +12,11 @@
 #include <standin/Sound.h>
 
 #include "common/hosting/display_closer.h"
+#include "common/hosting/escape_key.h"
 #include "common/hosting/hosted_run.h"
 #include "common/options/numbers.h"
-#include "common/process/escape_key.h"
-#include "common/process/escape_timer.h"
+#include "common/process/ending.h"
 #include "common/process/report.h"
-#include "common/process/signal_escape.h"
-#include "common/process/unbroken_step.h"
 #include "common/settings/settings_file.h"
 #include "common/settings/user_settings.h"
 #include "run/options.h"
@@ -147,10 +145,9 @@ bool Silent(const Options& options) {
 // the saver could not start, 2 when the add-on could not be loaded. If the
 // saver itself asks the application to quit, the process ends here with 1.
 int RunSaver(const Options& options) {
-  // Before the first thread, so that none of them takes the signals, and
+  // The signals are watched from main on, before the first thread and
   // before the display starts and the settings are read, either of which
   // can hang on a server or a disk that does not answer.
-  const SignalEscape signals;
   standin::SilenceBeeps(Silent(options));
   standin::SetLeastFrameGap(options.delay.value_or(0));
   const DisplayChoice display = ChooseDisplay(options);

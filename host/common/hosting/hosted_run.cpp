@@ -1,18 +1,14 @@
 #include "common/hosting/hosted_run.h"
 
-#include <unistd.h>
-
-#include <cstdio>
 #include <thread>
 
 #include <Rect.h>
 #include <standin/Backend.h>
 
+#include "common/hosting/escape_key.h"
 #include "common/hosting/host_window.h"
-#include "common/process/escape_key.h"
+#include "common/process/ending.h"
 #include "common/process/report.h"
-#include "common/process/signal_escape.h"
-#include "common/process/unbroken_step.h"
 #include "common/settings/mask_images.h"
 
 namespace quorvane {
@@ -68,9 +64,7 @@ bool HostedRun::Run(std::unique_ptr<BScreenSaver> saver, const RunCompanions& co
 
   if (state.outcome.load() == DriveOutcome::kRunning) {
     Say("the saver asked the application to quit before its run ended");
-    if (companions.quitEarly) companions.quitEarly();
-    std::fflush(nullptr);
-    _exit(1);
+    EndNow(1);
   }
   runner.join();
   if (beside.joinable()) beside.join();

@@ -28,9 +28,6 @@ struct RunCompanions {
   // On a thread of its own, from the window's showing until the effect has
   // ended; the run waits for it.
   std::function<void(const DriveState& state)> beside;
-  // The saver asked the application to quit before its run ended, which has
-  // been said: the last thing done before the process ends with status 1.
-  std::function<void()> quitEarly;
 };
 
 class HostedRun {
@@ -50,12 +47,13 @@ class HostedRun {
 
   // Runs the saver until its effect has ended, as the host does; closing
   // the desktop window, losing the other program's window, or an ending
-  // signal where the command watches for them (SignalEscape), is Escape
-  // meanwhile. True when the effect ran to its end, false when the saver
+  // signal where the command answers them by Escape (ProcessEnding), is
+  // Escape meanwhile. True when the effect ran to its end, false when the saver
   // could not start (the driver has said why). If the saver asks the
-  // application to quit while it runs, the process ends here with status 1:
-  // the effect's thread may still be running on the add-on's code and
-  // globals, so nothing may be torn down by a normal exit.
+  // application to quit while it runs, the process ends here with status 1
+  // (EndNow, which removes the names of files not finished): the effect's
+  // thread may still be running on the add-on's code and globals, so
+  // nothing may be torn down by a normal exit.
   bool Run(std::unique_ptr<BScreenSaver> saver, const RunCompanions& companions = {});
 
  private:

@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "common/files/atomic_file.h"
+#include "common/files/output_file.h"
 #include "common/files/plain_file.h"
 #include "common/hosting/install_tree.h"
 #include "common/process/report.h"
@@ -64,8 +64,11 @@ void InstallMissingMaskImages(const std::string& from, const std::string& to) {
     }
     std::string contents;
     std::string error;
+    // Never over anything put there meanwhile.
+    OutputRules newOnly;
+    newOnly.replace = false;
     if (!ReadPlainFile(from + "/" + name, kMaxShippedImageBytes, &contents, &error) ||
-        !CreateFileAtomically(target, contents, &error)) {
+        !WriteWholeFile(target, contents, newOnly, &error)) {
       Say("cannot put the shipped image in place: " + error);
       continue;
     }

@@ -4,8 +4,8 @@
 
 #include <cerrno>
 
-#include "common/files/atomic_file.h"
-#include "common/files/output_target.h"
+#include "common/files/move_aside.h"
+#include "common/files/output_file.h"
 #include "common/files/plain_file.h"
 #include "common/process/report.h"
 #include "common/settings/settings_format.h"
@@ -92,7 +92,7 @@ bool SaveSettingsFile(const std::string& path, const BMessage& settings, std::st
     *error = Because("cannot create the folder " + folder, errno);
     return false;
   }
-  return WriteFileAtomically(path, text, error);
+  return WriteWholeFile(path, text, OutputRules{}, error);
 }
 
 }  // namespace quorvane

@@ -8,7 +8,8 @@
 #include <filesystem>
 #include <string>
 
-#include "common/files/atomic_file.h"
+#include "common/files/move_aside.h"
+#include "common/files/output_file.h"
 #include "support/settings_message.h"
 #include "support/temp_folder.h"
 
@@ -98,7 +99,7 @@ TEST_F(SettingsFileTest, MoveAsideCountsOnPastTakenNames) {
 TEST_F(SettingsFileTest, AtomicWriteReplacesTheWholeFile) {
   WriteTextFile(path_, "old contents that are longer than the new ones\n");
   std::string error;
-  ASSERT_TRUE(WriteFileAtomically(path_, "new\n", &error)) << error;
+  ASSERT_TRUE(WriteWholeFile(path_, "new\n", OutputRules{}, &error)) << error;
   EXPECT_EQ(ReadTextFile(path_), "new\n");
   EXPECT_EQ(EntriesIn(folder_.path()), 1u);
 }
@@ -108,7 +109,7 @@ TEST_F(SettingsFileTest, AFailedWriteReportsAndLeavesNothing) {
   const std::string notAFolder = folder_ / "plain";
   WriteTextFile(notAFolder, "keep me");
   std::string error;
-  EXPECT_FALSE(WriteFileAtomically(notAFolder + "/Blur.settings", "x", &error));
+  EXPECT_FALSE(WriteWholeFile(notAFolder + "/Blur.settings", "x", OutputRules{}, &error));
   EXPECT_NE(error.find(notAFolder), std::string::npos) << error;
   EXPECT_EQ(ReadTextFile(notAFolder), "keep me");
   EXPECT_EQ(EntriesIn(folder_.path()), 1u);
@@ -125,7 +126,7 @@ TEST_F(SettingsFileTest, AFailedWriteInAReadOnlyFolderKeepsTheOldFile) {
   WriteTextFile(path_, "old\n");
   ASSERT_EQ(chmod(folder_.path().c_str(), 0500), 0);
   std::string error;
-  EXPECT_FALSE(WriteFileAtomically(path_, "new\n", &error));
+  EXPECT_FALSE(WriteWholeFile(path_, "new\n", OutputRules{}, &error));
   chmod(folder_.path().c_str(), 0700);
   EXPECT_FALSE(error.empty());
   EXPECT_EQ(ReadTextFile(path_), "old\n");

@@ -1,8 +1,9 @@
-#include "common/process/escape_timer.h"
+#include "common/hosting/escape_key.h"
 
+#include <AppDefs.h>
+#include <InterfaceDefs.h>
+#include <standin/Backend.h>
 #include <standin/Offscreen.h>
-
-#include "common/process/escape_key.h"
 
 namespace quorvane {
 
@@ -11,6 +12,12 @@ namespace {
 constexpr std::chrono::milliseconds kDisplayPoll{50};
 
 }  // namespace
+
+void PressEscapeAtRetrace(int64 retraces) {
+  standin::PressKeyAtRetrace(retraces, kEscapeKey, B_ESCAPE);
+}
+
+void PressEscapeOffscreen() { standin::offscreen::SendKey(B_KEY_DOWN, kEscapeKey, B_ESCAPE); }
 
 EscapeTimer::EscapeTimer(std::chrono::milliseconds delay)
     : thread_([this, delay] { Run(delay); }) {}

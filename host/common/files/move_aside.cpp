@@ -1,11 +1,11 @@
-#include "common/files/atomic_file.h"
+#include "common/files/move_aside.h"
 
 #include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
 
 #include <cerrno>
-#include <memory>
 
-#include "common/files/pending_file.h"
 #include "common/process/report.h"
 
 namespace quorvane {
@@ -14,24 +14,16 @@ namespace {
 
 constexpr int kMaxAsideNumber = 9999;
 
-
-// Writes contents under path by the rules, all or nothing.
-bool WriteWhole(const std::string& path, std::string_view contents, const PendingFileRules& rules,
-                std::string* error) {
-  std::unique_ptr<PendingFile> file = PendingFile::Open(path, rules, error);
-  return file && file->Write(contents.data(), contents.size(), error) && file->Commit(error);
-}
-
 }  // namespace
 
-bool WriteFileAtomically(const std::string& path, std::string_view contents, std::string* error) {
-  return WriteWhole(path, contents, PendingFileRules{}, error);
-}
-
-bool CreateFileAtomically(const std::string& path, std::string_view contents, std::string* error) {
-  PendingFileRules rules;
-  rules.replace = false;
-  return WriteWhole(path, contents, rules, error);
+int RenameWithoutReplacing(int fromFolder, const std::string& from, int toFolder,
+                           const std::string& to) {
+  if (renameat2(fromFolder, from.c_str(), toFolder, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return errno;
+  // The file system cannot refuse a replacement by itself; look first.
+  struct stat info;
+  if (fstatat(toFolder, to.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) return EEXIST;
+  return renameat(fromFolder, from.c_str(), toFolder, to.c_str()) == 0 ? 0 : errno;
 }
 
 bool MoveAside(const std::string& path, const std::string& suffix, std::string* movedTo,

@@ -1,0 +1,498 @@
+#include "common/files/output_file.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/random.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+
+#include "common/files/move_aside.h"
+#include "common/process/report.h"
+#include "common/process/standard_output.h"
+
+namespace quorvane {
+
+namespace {
+
+constexpr size_t kBufferBytes = 1 << 20;
+// Fresh temporary names to try before giving up on a folder full of them.
+constexpr int kNameTries = 100;
+// As many links in a row as the system itself follows.
+constexpr int kMostLinks = 40;
+constexpr size_t kRandomLetters = 8;
+constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+
+// --- What the path names ---
+
+struct Target {
+  enum class Kind {
+    kNewFile,      // nothing there yet: a file is made at path
+    kRegularFile,  // a regular file at path, to be replaced as a whole
+    kInPlace,      // opened at path and written into as it is
+    kSocket,       // a Unix socket at path, connected to and written into
+  };
+  Kind kind = Kind::kNewFile;
+  // For a new or regular file, the name at the end of any links, in the
+  // folder where the file lives; otherwise the path as given, which the
+  // system itself follows.
+  std::string path;
+  mode_t permissions = 0;  // those of the regular file
+};
+
+std::string NameOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// The text of the link at path, or false with *code.
+bool ReadLink(const std::string& path, size_t sizeHint, std::string* text, int* code) {
+  std::vector<char> buffer(sizeHint + 2);
+  for (;;) {
+    const ssize_t got = readlink(path.c_str(), buffer.data(), buffer.size());
+    if (got < 0) {
+      *code = errno;
+      return false;
+    }
+    if (static_cast<size_t>(got) < buffer.size()) {
+      text->assign(buffer.data(), static_cast<size_t>(got));
+      return true;
+    }
+    buffer.resize(buffer.size() * 2);  // the link grew since it was looked at
+  }
+}
+
+// Where the links at path lead by their text: *end is the first name on the
+// way that is not a link, and *info describes it when *exists.
+bool FollowLinks(const std::string& path, std::string* end, struct stat* info, bool* exists,
+                 std::string* error) {
+  std::string current = path;
+  for (int links = 0; links <= kMostLinks; ++links) {
+    if (lstat(current.c_str(), info) != 0) {
+      if (errno != ENOENT) {
+        *error = Because("cannot write " + current, errno);
+        return false;
+      }
+      *end = current;
+      *exists = false;
+      return true;
+    }
+    if (!S_ISLNK(info->st_mode)) {
+      *end = current;
+      *exists = true;
+      return true;
+    }
+    std::string text;
+    int code = 0;
+    if (!ReadLink(current, static_cast<size_t>(info->st_size), &text, &code)) {
+      *error = Because("cannot read the link " + current, code);
+      return false;
+    }
+    current = !text.empty() && text.front() == '/' ? text : FolderOf(current) + "/" + text;
+  }
+  *error = Because("cannot write " + path, ELOOP);
+  return false;
+}
+
+bool IsAFileName(const std::string& name) { return !name.empty() && name != "." && name != ".."; }
+
+// Fills *target, or answers false with *error (naming the path) when there
+// is a folder at path or a link cannot be followed. Symbolic links are
+// followed to the file they lead to, so that the link stays a link.
+bool FindTarget(const std::string& path, Target* target, std::string* error) {
+  struct stat opened;  // what the system reaches at path
+  const bool there = stat(path.c_str(), &opened) == 0;
+  if (!there && errno != ENOENT) {
+    *error = Because("cannot write " + path, errno);
+    return false;
+  }
+  if (there && S_ISDIR(opened.st_mode)) {
+    *error = "cannot write " + path + ": it is a folder";
+    return false;
+  }
+  if (there && !S_ISREG(opened.st_mode)) {
+    target->kind = S_ISSOCK(opened.st_mode) ? Target::Kind::kSocket : Target::Kind::kInPlace;
+    target->path = path;
+    return true;
+  }
+
+  std::string end;
+  struct stat found;
+  bool endThere = false;
+  if (!FollowLinks(path, &end, &found, &endThere, error)) return false;
+  if (!there && !endThere) {
+    if (!IsAFileName(NameOf(end))) {
+      *error = "cannot write " + path + ": it names a folder, not a file";
+      return false;
+    }
+    target->kind = Target::Kind::kNewFile;
+    target->path = end;
+    return true;
+  }
+  if (there && endThere && SameFile(opened, found)) {
+    target->kind = Target::Kind::kRegularFile;
+    target->path = end;
+    target->permissions = found.st_mode & 07777;
+    return true;
+  }
+  // The links' text leads somewhere other than the system goes, as it does
+  // for /dev/stdout through /proc/self/fd: only the path itself reaches it.
+  target->kind = Target::Kind::kInPlace;
+  target->path = path;
+  return true;
+}
+
+// Whether path reaches the very file that descriptor 1 writes into, as
+// /dev/stdout does.
+bool IsStandardOutput(const std::string& path) {
+  struct stat named, out;
+  return stat(path.c_str(), &named) == 0 && fstat(STDOUT_FILENO, &out) == 0 &&
+         named.st_dev == out.st_dev && named.st_ino == out.st_ino;
+}
+
+// --- Opening what is written in place ---
+
+// A stream connection to the Unix socket at path, or -1 with errno.
+int ConnectTo(const std::string& path) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (path.size() >= sizeof address.sun_path) {
+    errno = ENAMETOOLONG;
+    return -1;
+  }
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    const int code = errno;
+    close(fd);
+    errno = code;
+    return -1;
+  }
+  return fd;
+}
+
+// A device, a pipe or a file reached through /proc/self/fd, opened to be
+// written as it is; -1 with errno.
+int OpenWhereItIs(const std::string& path) {
+  const int fd = open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  struct stat info;
+  if (fd >= 0 && fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ftruncate(fd, 0) != 0) {
+    const int code = errno;
+    close(fd);
+    errno = code;
+    return -1;
+  }
+  return fd;
+}
+
+// --- Temporaries in the file's folder ---
+
+// What open() says where the file system cannot make unnamed files (or the
+// kernel is older than O_TMPFILE).
+bool NoUnnamedFilesThere(int code) {
+  return code == EOPNOTSUPP || code == EISDIR || code == EINVAL || code == ENOSYS;
+}
+
+uint64_t Mixed(uint64_t value) {
+  value ^= value >> 33;
+  value *= 0xff51afd7ed558ccdULL;
+  value ^= value >> 33;
+  return value;
+}
+
+// A fresh hidden name of nine characters ("." and eight letters or digits),
+// shorter than most file names, so that a folder that can hold the file can
+// hold it too, and short enough for the list of names removed at the end.
+std::string TemporaryName() {
+  static std::atomic<uint64_t> counter{0};
+  unsigned char bytes[kRandomLetters];
+  if (getrandom(bytes, sizeof bytes, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bytes)) {
+    // Without the system's randomness, the time, the process and a count
+    // still differ from one call to the next.
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    uint64_t seed = Mixed(static_cast<uint64_t>(now.tv_nsec) ^ (static_cast<uint64_t>(getpid()) << 32) ^
+                          (counter.fetch_add(1) * 0x9e3779b97f4a7c15ULL));
+    std::memcpy(bytes, &seed, sizeof bytes);
+  }
+  std::string name = ".";
+  for (unsigned char byte : bytes) name += kLetters[byte % (sizeof kLetters - 1)];
+  return name;
+}
+
+// The new name must reach the disk too, or a crash could bring back the old
+// file after we said it was replaced.
+void SyncFolder(int folder) {
+  const int fd = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    fsync(fd);
+    close(fd);
+  }
+}
+
+}  // namespace
+
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::unique_ptr<OutputFile> OutputFile::Open(const std::string& path, const OutputRules& rules,
+                                             std::string* error) {
+  if (rules.standardOutputByName && IsStandardOutput(path)) return OnStandardOutput(error);
+  Target target;
+  if (!rules.replace) {
+    struct stat info;
+    if (lstat(path.c_str(), &info) == 0) {
+      *error = Because("cannot create " + path, EEXIST);
+      return nullptr;
+    }
+    target.path = path;
+  } else if (!FindTarget(path, &target, error)) {
+    return nullptr;
+  }
+
+  if (target.kind == Target::Kind::kInPlace || target.kind == Target::Kind::kSocket) {
+    const int fd = target.kind == Target::Kind::kSocket ? ConnectTo(target.path)
+                                                        : OpenWhereItIs(target.path);
+    if (fd < 0) {
+      *error = Because("cannot open " + target.path, errno);
+      return nullptr;
+    }
+    return std::unique_ptr<OutputFile>(new OutputFile(Way::kInPlace, fd, target.path));
+  }
+  std::unique_ptr<OutputFile> file(new OutputFile(Way::kUnnamed, -1, target.path));
+  const bool existed = target.kind == Target::Kind::kRegularFile;
+  if (!file->OpenInFolder(target.path, existed, target.permissions, rules, error)) return nullptr;
+  return file;
+}
+
+std::unique_ptr<OutputFile> OutputFile::OnStandardOutput(std::string* error) {
+  const int fd = SetStandardOutputAside(error);
+  if (fd < 0) return nullptr;
+  return std::unique_ptr<OutputFile>(new OutputFile(Way::kInPlace, fd, "standard output"));
+}
+
+OutputFile::OutputFile(Way way, int fd, std::string shown)
+    : way_(way), fd_(fd), shown_(std::move(shown)) {}
+
+OutputFile::~OutputFile() {
+  Discard();
+  if (folder_ >= 0) close(folder_);
+}
+
+bool OutputFile::OpenInFolder(const std::string& target, bool existed, mode_t permissions,
+                              const OutputRules& rules, std::string* error) {
+  replace_ = rules.replace;
+  existed_ = existed;
+  name_ = NameOf(target);
+  folder_ = open(FolderOf(target).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (folder_ < 0) {
+    *error = Because(Cannot() + target, errno);
+    return false;
+  }
+  if (rules.unnamedWherePossible) {
+    fd_ = openat(folder_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, rules.newPermissions);
+    if (fd_ < 0 && !NoUnnamedFilesThere(errno)) {
+      *error = Because(Cannot() + target, errno);
+      return false;
+    }
+  }
+  if (fd_ < 0 && !MakeNamedTemporary(rules.newPermissions, error)) return false;
+  // A replaced file keeps its permissions.
+  if (existed && fchmod(fd_, permissions) != 0) {
+    *error = Because("cannot set the permissions of " + target, errno);
+    return false;
+  }
+  return true;
+}
+
+bool OutputFile::MakeNamedTemporary(mode_t permissions, std::string* error) {
+  way_ = Way::kNamed;
+  const EndingSignalsHeld held;
+  int code = EEXIST;
+  for (int tries = 0; tries < kNameTries && code == EEXIST; ++tries) {
+    const std::string name = TemporaryName();
+    fd_ = openat(folder_, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, permissions);
+    if (fd_ >= 0) {
+      temporaryName_ = name;
+      listed_.emplace(folder_, name);
+      return true;
+    }
+    code = errno;
+  }
+  *error = Because(Cannot() + shown_, code);
+  return false;
+}
+
+const char* OutputFile::Cannot() const { return existed_ ? "cannot replace " : "cannot create "; }
+
+bool OutputFile::WriteOut(const uint8_t* bytes, size_t size) {
+  while (size > 0) {
+    const ssize_t written = write(fd_, bytes, size);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      error_ = Because("cannot write to " + shown_, errno);
+      return false;
+    }
+    bytes += written;
+    size -= static_cast<size_t>(written);
+  }
+  return true;
+}
+
+bool OutputFile::Flush() {
+  if (!error_.empty()) return false;
+  const bool written = WriteOut(buffer_.data(), buffer_.size());
+  buffer_.clear();
+  return written;
+}
+
+bool OutputFile::Write(const void* data, size_t size) {
+  if (!error_.empty()) return false;
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  if (buffer_.size() + size <= kBufferBytes) {
+    if (buffer_.capacity() < kBufferBytes && buffer_.size() + size > buffer_.capacity()) {
+      buffer_.reserve(kBufferBytes);
+    }
+    buffer_.insert(buffer_.end(), bytes, bytes + size);
+    return true;
+  }
+  if (!Flush()) return false;
+  if (size >= kBufferBytes) return WriteOut(bytes, size);
+  buffer_.insert(buffer_.end(), bytes, bytes + size);
+  return true;
+}
+
+bool OutputFile::Sync() {
+  if (fsync(fd_) == 0) return true;
+  // A pipe, a socket or a character device has nothing to sync.
+  if (way_ == Way::kInPlace && errno == EINVAL) return true;
+  error_ = Because("cannot sync " + shown_, errno);
+  return false;
+}
+
+bool OutputFile::CloseFile() {
+  const int fd = fd_;
+  fd_ = -1;
+  if (close(fd) == 0) return true;
+  error_ = Because("cannot close " + shown_, errno);
+  return false;
+}
+
+bool OutputFile::Commit() {
+  bool done = Flush() && Sync();
+  if (done && way_ != Way::kUnnamed) done = CloseFile();
+  if (done && way_ != Way::kInPlace) done = Name();
+  if (!done) {
+    Discard();
+    return false;
+  }
+  if (way_ != Way::kInPlace) SyncFolder(folder_);
+  Discard();  // closes the unnamed file, now that it has its name
+  return true;
+}
+
+bool OutputFile::Name() {
+  const EndingSignalsHeld held;
+  const bool named = way_ == Way::kUnnamed ? NameUnnamed() : NameNamed();
+  if (named) {
+    temporaryName_.clear();
+    listed_.reset();
+  } else {
+    RemoveTemporaryName();
+  }
+  return named;
+}
+
+int OutputFile::LinkAs(const std::string& name) {
+  const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+  if (linkat(AT_FDCWD, self.c_str(), folder_, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+  if (errno != ENOENT) return errno;
+  // No /proc: the system links the descriptor itself where it allows it.
+  return linkat(fd_, "", folder_, name.c_str(), AT_EMPTY_PATH) == 0 ? 0 : errno;
+}
+
+bool OutputFile::NameUnnamed() {
+  // A new file gets its name directly, and the name cannot have been taken
+  // in between by anything else.
+  if (!replace_ || !existed_) {
+    const int code = LinkAs(name_);
+    if (code == 0) return true;
+    if (!replace_ || code != EEXIST) {
+      error_ = Because(Cannot() + shown_, code);
+      return false;
+    }
+  }
+  // A link cannot replace a file: the file gets a temporary name first and
+  // that name is moved over the old one.
+  int code = EEXIST;
+  for (int tries = 0; tries < kNameTries && code == EEXIST; ++tries) {
+    const std::string name = TemporaryName();
+    code = LinkAs(name);
+    if (code == 0) {
+      temporaryName_ = name;
+      listed_.emplace(folder_, name);
+    }
+  }
+  if (code == 0 && renameat(folder_, temporaryName_.c_str(), folder_, name_.c_str()) != 0) {
+    code = errno;
+  }
+  if (code != 0) {
+    error_ = Because("cannot replace " + shown_, code);
+    return false;
+  }
+  return true;
+}
+
+bool OutputFile::NameNamed() {
+  const int code = replace_ ? (renameat(folder_, temporaryName_.c_str(), folder_, name_.c_str()) == 0
+                                   ? 0
+                                   : errno)
+                            : RenameWithoutReplacing(folder_, temporaryName_, folder_, name_);
+  if (code != 0) {
+    error_ = Because(Cannot() + shown_, code);
+    return false;
+  }
+  return true;
+}
+
+void OutputFile::Discard() {
+  if (fd_ >= 0) {
+    close(fd_);
+    fd_ = -1;
+  }
+  buffer_.clear();
+  RemoveTemporaryName();
+}
+
+void OutputFile::RemoveTemporaryName() {
+  if (temporaryName_.empty()) return;
+  const EndingSignalsHeld held;
+  unlinkat(folder_, temporaryName_.c_str(), 0);
+  temporaryName_.clear();
+  listed_.reset();
+}
+
+bool WriteWholeFile(const std::string& path, std::string_view contents, const OutputRules& rules,
+                    std::string* error) {
+  std::unique_ptr<OutputFile> file = OutputFile::Open(path, rules, error);
+  if (!file) return false;
+  if (file->Write(contents.data(), contents.size()) && file->Commit()) return true;
+  *error = file->Error();
+  return false;
+}
+
+}  // namespace quorvane

@@ -1,0 +1,123 @@
+// A file the program writes (the settings, a recording, a shipped image put
+// in place) that nobody sees half done: its bytes take the place of what is
+// at the path only when it is committed, in one step, and it is removed
+// unless it is. A process that dies first, even of SIGKILL, leaves the path
+// as it was and nothing beside it.
+//
+// What is at the path decides how it is written:
+//   a new name, or a regular file (past any links, which stay links): an
+//     unnamed file in the folder where the file lives (O_TMPFILE), linked in
+//     under the name at the commit; where the file system cannot make one,
+//     a short hidden temporary name on the process's list of names removed
+//     at the end (common/process/ending.h), renamed at the commit. A
+//     replaced file keeps its permissions.
+//   a device, a named pipe, a descriptor under /proc/self/fd: opened and
+//     written where it is (a regular file reached that way is emptied first).
+//   a Unix socket: connected to as a stream and written into, for a program
+//     that listens there (README, "Recording").
+//   this process's standard output (OnStandardOutput, or by name when the
+//     rules ask): written through it, at its place.
+#ifndef QUORVANE_HOST_COMMON_FILES_OUTPUT_FILE_H
+#define QUORVANE_HOST_COMMON_FILES_OUTPUT_FILE_H
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/process/ending.h"
+
+namespace quorvane {
+
+struct OutputRules {
+  // False: fail with EEXIST's message when anything is at the path, a link
+  // too, and never write anything there but a new file.
+  bool replace = true;
+  // A new file's permissions, less the umask. A replaced file keeps its own.
+  mode_t newPermissions = 0600;
+  // A path that reaches this process's standard output (/dev/stdout) is
+  // written through it, as OnStandardOutput does, at its place in a file
+  // opened for appending too: a descriptor of its own would write beside
+  // the saver's lines, into the same place.
+  bool standardOutputByName = false;
+  // False: a named temporary, as where the file system cannot make an
+  // unnamed one. For tests of that way.
+  bool unnamedWherePossible = true;
+};
+
+class OutputFile {
+ public:
+  // The file for path by the rules. Null, with *error naming the file, when
+  // it cannot be had or path names a folder.
+  static std::unique_ptr<OutputFile> Open(const std::string& path, const OutputRules& rules,
+                                          std::string* error);
+  // Keeps a copy of standard output for the file and points descriptor 1 at
+  // standard error, so that whatever else the process prints stays out of
+  // it. Named "standard output" in messages.
+  static std::unique_ptr<OutputFile> OnStandardOutput(std::string* error);
+
+  // Removes the file unless it was committed.
+  ~OutputFile();
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+
+  // Takes the bytes (they are buffered); false once anything could not be
+  // written, with Error() naming the file and the cause.
+  bool Write(const void* data, size_t size);
+  const std::string& Error() const { return error_; }
+
+  // Writes out what is buffered, syncs the bytes and puts the file under
+  // its name. False, with Error(), and nothing changed at the path when any
+  // step fails. Once only.
+  bool Commit();
+  // Removes the file now.
+  void Discard();
+
+ private:
+  enum class Way { kInPlace, kUnnamed, kNamed };
+  OutputFile(Way way, int fd, std::string shown);
+
+  bool OpenInFolder(const std::string& target, bool existed, mode_t permissions,
+                    const OutputRules& rules, std::string* error);
+  bool MakeNamedTemporary(mode_t permissions, std::string* error);
+  bool Flush();
+  bool WriteOut(const uint8_t* bytes, size_t size);
+  bool Sync();
+  bool CloseFile();
+  bool Name();
+  bool NameUnnamed();
+  bool NameNamed();
+  int LinkAs(const std::string& name);
+  // "cannot replace " or "cannot create ", as the messages begin.
+  const char* Cannot() const;
+  void RemoveTemporaryName();
+
+  Way way_;
+  int fd_;
+  std::string shown_;             // the name messages use: the file really written
+  std::vector<uint8_t> buffer_;
+  std::string error_;
+  bool replace_ = true;
+  bool existed_ = false;          // whether a file was at the target at the start
+  int folder_ = -1;               // the folder the file goes in
+  std::string name_;              // its name there
+  std::string temporaryName_;     // a named temporary's, while it has one
+  std::optional<RemovedAtTheEnd> listed_;
+};
+
+// Puts contents at path as an OutputFile does, all or nothing; false with
+// *error saying what failed, the old file left as it was.
+bool WriteWholeFile(const std::string& path, std::string_view contents, const OutputRules& rules,
+                    std::string* error);
+
+// The folder part of path: "." for a bare name, "/" at the top.
+std::string FolderOf(const std::string& path);
+
+}  // namespace quorvane
+
+#endif  // QUORVANE_HOST_COMMON_FILES_OUTPUT_FILE_H
