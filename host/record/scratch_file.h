@@ -1,6 +1,9 @@
 // A file that has no name anywhere, for what a helper program writes and
 // this one reads back: it goes with its last descriptor, even when the
-// process is killed, so nothing of it is ever left behind.
+// process is killed, so nothing of it is ever left behind, and the list of
+// names removed at the end (common/process/ending.h) has nothing to hold of
+// it. Not an output file: what it holds is read back, and only a copy of it
+// reaches the user, through an OutputFile.
 #ifndef QUORVANE_HOST_RECORD_SCRATCH_FILE_H
 #define QUORVANE_HOST_RECORD_SCRATCH_FILE_H
 
