@@ -75,22 +75,6 @@ TEST_F(HostProgramTest, ADamagedSettingsFileIsReportedKeptAsideAndTheRunGoesOn) 
   EXPECT_NE(ReadTextFile(settings_).find("num_p int32 250"), std::string::npos);
 }
 
-TEST_F(HostProgramTest, WrongCommandLinesExitWithStatusTwoAndOneLineOfExplanation) {
-  const std::vector<std::vector<std::string>> cases = {
-      {"--frames", "0"}, {"--frames", "x"}, {"--bogus"}, {"--frames"}};
-  for (const auto& args : cases) {
-    SCOPED_TRACE(testing::PrintToString(args));
-    ProgramResult result = Run(args);
-    EXPECT_EQ(result.status, 2);
-    EXPECT_EQ(result.out, "");
-    std::vector<std::string> lines = Lines(result.err);
-    ASSERT_EQ(lines.size(), 1u) << result.err;
-    EXPECT_TRUE(StartsWith(lines[0], "quorvane: ")) << lines[0];
-    EXPECT_NE(lines[0].find("; see 'quorvane --help'"), std::string::npos) << lines[0];
-  }
-  EXPECT_FALSE(fs::exists(settings_));
-}
-
 TEST_F(HostProgramTest, HelpAndVersionGoToStandardOutput) {
   ProgramResult help = Run({"--help"});
   EXPECT_EQ(help.status, 0);

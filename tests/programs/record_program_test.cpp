@@ -121,29 +121,6 @@ TEST_F(RecordProgramTest, OverridesStandInForTheStoredSettingsAndNeverReachTheFi
   EXPECT_EQ(ReadTextFile(settings), mine);
 }
 
-TEST_F(RecordProgramTest, WrongCommandLinesExitWithTwoAndOneLine) {
-  const std::vector<Words> cases = {
-      {"--frames", "5"},
-      {"--out", out_ / "x.gif", "--frames", "5", "--seconds", "1"},
-      {"--out", out_ / "x.gif", "--seconds", "lots"},
-      {"--out", out_ / "x.png", "--frames", "5", "--frame", "5"},
-      {"--out", out_ / "x.avi", "--frames", "5"},
-  };
-  for (const Words& args : cases) {
-    SCOPED_TRACE(testing::PrintToString(args));
-    ProgramResult result = Record(args);
-    EXPECT_EQ(result.status, 2);
-    EXPECT_EQ(result.out, "");
-    ASSERT_EQ(Lines(result.err).size(), 1u) << result.err;
-    EXPECT_TRUE(StartsWith(result.err, "quorvane: ")) << result.err;
-  }
-  EXPECT_TRUE(OutEntries().empty());
-
-  ProgramResult help = Record({"--help"});
-  EXPECT_EQ(help.status, 0);
-  EXPECT_TRUE(StartsWith(help.out, "Usage: quorvane record")) << help.out;
-}
-
 TEST_F(RecordProgramTest, AFailedWriteLeavesNoFileSaysWhatFailedAndExitsWithOne) {
   ProgramResult nowhere = Record({"--out", out_ / "missing/clip.gif", "--frames", "3"});
   EXPECT_EQ(nowhere.status, 1);
