@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "common/files/output_file.h"
 #include "common/process/report.h"
 
 extern char** environ;
@@ -121,16 +122,9 @@ PipedProgram::~PipedProgram() {
 
 bool PipedProgram::Write(const void* data, size_t size) {
   if (!error_.empty()) return false;
-  const auto* bytes = static_cast<const char*>(data);
-  while (size > 0) {
-    const ssize_t written = write(input_, bytes, size);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      error_ = Because("cannot write to " + name_, errno);
-      return false;
-    }
-    bytes += written;
-    size -= static_cast<size_t>(written);
+  if (const int failure = WriteAll(input_, data, size)) {
+    error_ = Because("cannot write to " + name_, failure);
+    return false;
   }
   return true;
 }

@@ -15,6 +15,7 @@
 
 #include "common/hosting/addon.h"
 #include "run/options.h"
+#include "support/run_program.h"
 #include "support/hack_description.h"
 
 namespace quorvane {
@@ -27,23 +28,16 @@ const std::string& kHackDescription = hack_description::kPath;
 
 std::string Description() { return hack_description::Text(); }
 
-std::vector<std::string> LinesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
 TEST(HackDescriptionText, IsShortLinesEndingWithTheAuthorAndTheYear) {
   const std::string xml = Description();
   ASSERT_FALSE(xml.empty()) << kHackDescription;
-  for (const std::string& line : LinesOf(xml)) EXPECT_LT(line.size(), 80u) << line;
+  for (const std::string& line : Lines(xml)) EXPECT_LT(line.size(), 80u) << line;
 
   const size_t open = xml.find("<_description>");
   const size_t close = xml.find("</_description>");
   ASSERT_NE(open, std::string::npos);
   ASSERT_NE(close, std::string::npos);
-  std::vector<std::string> lines = LinesOf(xml.substr(open + 14, close - open - 14));
+  std::vector<std::string> lines = Lines(xml.substr(open + 14, close - open - 14));
   while (!lines.empty() && lines.back().find_first_not_of(' ') == std::string::npos) {
     lines.pop_back();
   }

@@ -264,16 +264,6 @@ std::vector<Refusal> Refusals() {
   return rows;
 }
 
-// Every entry under folder with what it holds: a file's bytes, or "folder".
-std::map<std::string, std::string> Snapshot(const std::string& folder) {
-  std::map<std::string, std::string> entries;
-  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
-    const std::string name = fs::relative(entry.path(), folder).string();
-    entries[name] = entry.is_regular_file() ? "file: " + ReadTextFile(entry.path()) : "folder";
-  }
-  return entries;
-}
-
 class ProgramCommandLine : public testing::Test {
  protected:
   // The program with its settings in a folder of this test's own and no
@@ -303,7 +293,7 @@ TEST_P(ProgramRefusal, SaysWhatIsWrongInOneLineWithStatusTwoAndWritesNothing) {
     fs::create_directories(folder_ / "Quorvane");
     WriteTextFile(folder_ / "Quorvane/Blur.settings", row.stored);
   }
-  const std::map<std::string, std::string> before = Snapshot(folder_.path());
+  const std::map<std::string, std::string> before = FolderContents(folder_.path());
   const ProgramResult result = Run(row.command, row.args);
   EXPECT_EQ(result.status, 2) << result.err;
   EXPECT_EQ(result.out, "");
@@ -317,7 +307,7 @@ TEST_P(ProgramRefusal, SaysWhatIsWrongInOneLineWithStatusTwoAndWritesNothing) {
     EXPECT_EQ(result.err, "quorvane: " + row.said + hint + "\n");
   }
   // Nothing ran, so nothing was written.
-  EXPECT_EQ(Snapshot(folder_.path()), before);
+  EXPECT_EQ(FolderContents(folder_.path()), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryCommand, ProgramRefusal, testing::ValuesIn(Refusals()));

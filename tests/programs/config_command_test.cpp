@@ -22,17 +22,6 @@ namespace fs = std::filesystem;
 
 const std::string kProgram = QUORVANE_BIN_DIR "/quorvane";
 
-// Every entry under folder with what it holds: a file's bytes, or what
-// else it is.
-std::map<std::string, std::string> Snapshot(const std::string& folder) {
-  std::map<std::string, std::string> entries;
-  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
-    const std::string name = fs::relative(entry.path(), folder).string();
-    entries[name] = entry.is_regular_file() ? "file: " + ReadTextFile(entry.path()) : "folder";
-  }
-  return entries;
-}
-
 // What a run makes of a stored settings text, told by the saver itself: a
 // run hands the saver the stored message (none of a damaged file), and the
 // saver's SaveState gives back the settings it took from it.
@@ -138,13 +127,13 @@ TEST_F(ConfigCommandTest, ShowPrintsWhatARunUsesAndChangesNothing) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Store(c.text);
-    const std::map<std::string, std::string> before = Snapshot(config_.path());
+    const std::map<std::string, std::string> before = FolderContents(config_.path());
 
     const ProgramResult result = Config({"--show"});
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out, c.shown);
     EXPECT_EQ(WhatARunUses(c.text), c.shown);
-    EXPECT_EQ(Snapshot(config_.path()), before) << "--show only reads";
+    EXPECT_EQ(FolderContents(config_.path()), before) << "--show only reads";
     if (c.damaged) {
       const std::vector<std::string> lines = Lines(result.err);
       ASSERT_EQ(lines.size(), 1u) << result.err;
@@ -164,7 +153,7 @@ TEST_F(ConfigCommandTest, ShowMakesNoSettingsFolder) {
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.out, "palpower=1\nnum_p=250\n");
   EXPECT_EQ(result.err, "");
-  EXPECT_TRUE(Snapshot(config_.path()).empty());
+  EXPECT_TRUE(FolderContents(config_.path()).empty());
 }
 
 // A command that writes the settings keeps the damaged file aside before it

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -48,6 +49,18 @@ inline std::string ReadTextFile(const std::string& path) {
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+// Every entry under folder with what it holds: a file's bytes, or "folder",
+// to hold what a program leaves there against what was there before.
+inline std::map<std::string, std::string> FolderContents(const std::string& folder) {
+  std::map<std::string, std::string> entries;
+  for (const std::filesystem::directory_entry& entry :
+       std::filesystem::recursive_directory_iterator(folder)) {
+    const std::string name = std::filesystem::relative(entry.path(), folder).string();
+    entries[name] = entry.is_regular_file() ? "file: " + ReadTextFile(entry.path()) : "folder";
+  }
+  return entries;
 }
 
 #endif  // QUORVANE_TESTS_SUPPORT_TEMP_FOLDER_H

@@ -249,6 +249,20 @@ std::string FolderOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+int WriteAll(int fd, const void* bytes, size_t size) {
+  const auto* next = static_cast<const uint8_t*>(bytes);
+  while (size > 0) {
+    const ssize_t written = write(fd, next, size);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    next += written;
+    size -= static_cast<size_t>(written);
+  }
+  return 0;
+}
+
 std::unique_ptr<OutputFile> OutputFile::Open(const std::string& path, const OutputRules& rules,
                                              std::string* error) {
   if (rules.standardOutputByName && IsStandardOutput(path)) return OnStandardOutput(error);
@@ -340,15 +354,9 @@ bool OutputFile::MakeNamedTemporary(mode_t permissions, std::string* error) {
 const char* OutputFile::Cannot() const { return existed_ ? "cannot replace " : "cannot create "; }
 
 bool OutputFile::WriteOut(const uint8_t* bytes, size_t size) {
-  while (size > 0) {
-    const ssize_t written = write(fd_, bytes, size);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      error_ = Because("cannot write to " + shown_, errno);
-      return false;
-    }
-    bytes += written;
-    size -= static_cast<size_t>(written);
+  if (const int failure = WriteAll(fd_, bytes, size)) {
+    error_ = Because("cannot write to " + shown_, failure);
+    return false;
   }
   return true;
 }

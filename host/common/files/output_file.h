@@ -118,6 +118,10 @@ bool WriteWholeFile(const std::string& path, std::string_view contents, const Ou
 // The folder part of path: "." for a bare name, "/" at the top.
 std::string FolderOf(const std::string& path);
 
+// Writes all `size` bytes to fd, going on after short writes and
+// interruptions: 0, or the errno of the write that failed.
+int WriteAll(int fd, const void* bytes, size_t size);
+
 }  // namespace quorvane
 
 #endif  // QUORVANE_HOST_COMMON_FILES_OUTPUT_FILE_H

@@ -15,16 +15,10 @@
 #include "config/config.h"
 #include "record/options.h"
 #include "run/options.h"
+#include "support/run_program.h"
 
 namespace quorvane {
 namespace {
-
-std::vector<std::string> LinesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
 
 TEST(OptionList, PutsEachRowsHelpAtTheColumnAndTheReadersOwnOptionsLast) {
   bool flag = false;
@@ -96,7 +90,7 @@ TEST(CommandHelp, EveryRowHasItsEntryAndEveryEntryIsARow) {
     // its value's name, joined by commas: "  --visual V, --install, --mono".
     const std::regex entry(R"(^(  |, )(--?[a-z][a-z0-9-]*)( [A-Z][A-Z0-9=]*)?)");
     std::set<std::string> entries;
-    for (const std::string& line : LinesOf(command.text)) {
+    for (const std::string& line : Lines(command.text)) {
       if (line.rfind("  -", 0) != 0) continue;
       std::smatch found;
       for (std::string rest = line; std::regex_search(rest, found, entry);
@@ -116,7 +110,7 @@ TEST(CommandHelp, NamesNoOptionItsCommandDoesNotTake) {
   const std::regex option(R"((^|[\s(\["|,])(--?[a-z][a-z0-9-]*))");
   for (const CommandHelp& command : commands) {
     SCOPED_TRACE("'" + command.command + "'");
-    for (const std::string& line : LinesOf(command.text)) {
+    for (const std::string& line : Lines(command.text)) {
       // A line that names another command speaks of that one's options.
       const CommandHelp* about = &command;
       for (const CommandHelp& other : commands) {
@@ -142,7 +136,7 @@ TEST(CommandHelp, NamesNoOptionItsCommandDoesNotTake) {
 
 TEST(CommandHelp, FitsAnEightyColumnTerminal) {
   for (const CommandHelp& command : EveryCommand()) {
-    for (const std::string& line : LinesOf(command.text)) {
+    for (const std::string& line : Lines(command.text)) {
       EXPECT_LE(line.size(), 80u) << "'" << command.command << "': " << line;
     }
   }
