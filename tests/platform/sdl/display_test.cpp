@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <future>
@@ -21,6 +22,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/close_window.h"
@@ -45,6 +47,9 @@ constexpr int kScreenWidth = 1280, kScreenHeight = 720;
 constexpr double kScale = 1.5;
 constexpr int kLeft = 160;
 constexpr uint32_t kBlack = 0x000000;
+// How long a step the display is sure to take may last before the test
+// calls it hung: far longer than any step takes, on a loaded machine too.
+const auto kHungAfter = std::chrono::seconds(20) * QUORVANE_TEST_TIME_SCALE;
 
 struct Heard {
   bool connected;  // else a message
@@ -388,12 +393,17 @@ TEST_F(SdlDisplayTest, AnAlertIsAModalBoxThatItsKeysAnswer) {
                              c.buttons.size() > 1 ? c.buttons[1] : NULL, NULL, B_WIDTH_AS_USUAL,
                              B_OFFSET_SPACING, B_STOP_ALERT);
     alert->SetShortcut(0, B_ESCAPE);
-    std::future<int32> pressed = std::async(std::launch::async, [alert] { return alert->Go(); });
-    const std::string box = desktop_test::WaitForWindow(xvfb_.Display(), "ZNDRW Error!");
+    // Go() on a thread of its own that is not waited for, so that a box that
+    // never shows or never answers fails the test instead of hanging it.
+    std::packaged_task<int32()> going([alert] { return alert->Go(); });
+    std::future<int32> pressed = going.get_future();
+    std::thread(std::move(going)).detach();
+    const std::string box =
+        desktop_test::WaitForWindow(xvfb_.Display(), "ZNDRW Error!", kHungAfter);
     ASSERT_NE(box, "");
     RunTool(xvfb_.Display(), {"xdotool", "windowfocus", "--sync", box});
     PressKey(xvfb_.Display(), c.key);
-    ASSERT_EQ(pressed.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    ASSERT_EQ(pressed.wait_for(kHungAfter), std::future_status::ready);
     EXPECT_EQ(pressed.get(), c.answer);
   }
 }
