@@ -57,6 +57,14 @@ bool IsSoftware(SDL_Renderer* renderer) {
   return SDL_GetRendererInfo(renderer, &info) == 0 && std::string(info.name) == "software";
 }
 
+// SDL's software renderer asked for, by the user or for GL that is
+// emulated: on Wayland SDL then falls back to GL, having no framebuffer of
+// its own for the software renderer to draw into.
+bool SoftwareWanted() {
+  const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  return driver != nullptr && SDL_strcasecmp(driver, "software") == 0;
+}
+
 // Formats whose pixels the scan-out's opaque 0xFFRRGGBB is as it stands.
 bool TakesScanOut(Uint32 format) {
   return format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
@@ -116,6 +124,7 @@ void FillBars(SDL_Surface* surface, const std::vector<SDL_Rect>& places) {
 }  // namespace
 
 VideoOutput::~VideoOutput() {
+  fShm.reset();  // its buffers before the window's surface
   if (fPicture != nullptr) SDL_FreeSurface(fPicture);
   if (fTexture != nullptr) SDL_DestroyTexture(fTexture);
   if (fRenderer != nullptr) SDL_DestroyRenderer(fRenderer);
@@ -150,7 +159,8 @@ bool VideoOutput::Make(const DesktopOptions& options, unsigned long foreign, Win
     *why = std::string("SDL cannot draw into its window: ") + SDL_GetError();
     return false;
   }
-  fUseSurface = IsSoftware(fRenderer) && TakeWindowSurface();
+  const bool inShm = SoftwareWanted() && TakeWaylandBuffers();
+  fUseSurface = !inShm && IsSoftware(fRenderer) && TakeWindowSurface();
   // Once the renderer is made: making one may make the window anew.
   if (!fForeign && options.windowed && !options.geometry.placed) CentreOnFirstMonitor(fWindow);
   return true;
@@ -214,6 +224,7 @@ void VideoOutput::Show() {
 void VideoOutput::Hide() {
   if (!fShown) return;
   fShown = false;
+  if (fShm) ForgetShm();
   if (!fForeign) SDL_HideWindow(fWindow);
 }
 
@@ -249,7 +260,9 @@ bool VideoOutput::FitTexture(const DisplayMode& mode) {
 void VideoOutput::ScanOut(const ShownFrame& frame) {
   fScanned = false;
   if (fLost) return;
-  if (fUseSurface) {
+  if (fShm) {
+    ScanOutToShm(frame);
+  } else if (fUseSurface) {
     ScanOutToSurface(frame);
   } else {
     ScanOutToTexture(frame);
@@ -259,7 +272,9 @@ void VideoOutput::ScanOut(const ShownFrame& frame) {
 
 void VideoOutput::Present(uint64 frames) {
   if (fLost) return;  // drawing into a window that is gone only fails again
-  if (fUseSurface) {
+  if (fShm) {
+    PresentToShm(frames);
+  } else if (fUseSurface) {
     PresentToSurface(frames);
   } else {
     PresentWithRenderer(frames);

@@ -11,6 +11,7 @@
 
 #include <standin/Backend.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "sdl/foreign_window.h"
 #include "sdl/fps_overlay.h"
 #include "sdl/scaled_scan_out.h"
+#include "sdl/wayland_shm_picture.h"
 #include "sdl/window_watch.h"
 
 namespace standin::sdl {
@@ -95,6 +97,13 @@ class VideoOutput {
   void PresentWithRenderer(uint64 frames);
   void PresentToSurface(uint64 frames);
   SDL_Surface* FitPicture(const DisplayMode& mode, Uint32 format);
+  // On Wayland, in place of the window's surface (video_output_wayland.cpp):
+  // the picture in buffers of the compositor's shared memory; false, the
+  // renderer kept, where there are none.
+  bool TakeWaylandBuffers();
+  void ScanOutToShm(const ShownFrame& frame);
+  void PresentToShm(uint64 frames);
+  void ForgetShm();
 
   SDL_Window* fWindow = nullptr;
   SDL_Renderer* fRenderer = nullptr;
@@ -139,6 +148,8 @@ class VideoOutput {
   // picture of fScannedMode's size (in fPicture when it is to be scaled).
   bool fScanned = false;
   DisplayMode fScannedMode{};
+  std::unique_ptr<WaylandShmPicture> fShm;
+  ShmScanState fShmScan;
 };
 
 }  // namespace standin::sdl

@@ -1,0 +1,261 @@
+#include "sdl/wayland_shm_picture.h"
+
+#include <SDL_syswm.h>
+
+#if defined(QUORVANE_WITH_WAYLAND) && defined(SDL_VIDEO_DRIVER_WAYLAND)
+#include <poll.h>
+#include <sys/mman.h>
+#include <unistd.h>
+#include <wayland-client.h>
+
+#include <cerrno>
+#include <cstring>
+#define QUORVANE_DRAWS_WAYLAND 1
+#endif
+
+namespace standin::sdl {
+
+#ifdef QUORVANE_DRAWS_WAYLAND
+
+struct WaylandShmPicture::Wayland {
+  wl_display* display = nullptr;
+  wl_event_queue* queue = nullptr;
+  // The display and the window's surface as proxies whose replies and
+  // events come to `queue`: the surface's own proxy is SDL's, on its queue.
+  wl_display* displayWrapper = nullptr;
+  wl_surface* surface = nullptr;
+  wl_registry* registry = nullptr;
+  wl_shm* shm = nullptr;
+  wl_callback* frame = nullptr;
+  bool frameAsked = true;
+
+  ~Wayland() {
+    if (frame != nullptr) wl_callback_destroy(frame);
+    if (shm != nullptr) wl_shm_destroy(shm);
+    if (registry != nullptr) wl_registry_destroy(registry);
+    if (surface != nullptr) wl_proxy_wrapper_destroy(surface);
+    if (displayWrapper != nullptr) wl_proxy_wrapper_destroy(displayWrapper);
+    if (queue != nullptr) {
+      // Whatever is still on the way is dropped with the queue.
+      wl_display_flush(display);
+      wl_event_queue_destroy(queue);
+    }
+  }
+};
+
+struct WaylandShmPicture::Buffer {
+  wl_buffer* buffer = nullptr;
+  void* pixels = nullptr;
+  size_t bytes = 0;
+  int width = 0;
+  int height = 0;
+  // The compositor has it: it is neither drawn into nor given again until
+  // it is released.
+  bool held = false;
+  SDL_Surface* surface = nullptr;
+};
+
+namespace {
+
+void OnGlobal(void* data, wl_registry* registry, uint32_t name, const char* interface,
+              uint32_t /*version*/) {
+  auto* shm = static_cast<wl_shm**>(data);
+  if (*shm == nullptr && std::strcmp(interface, wl_shm_interface.name) == 0)
+    *shm = static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
+}
+
+void OnGlobalRemove(void* /*data*/, wl_registry* /*registry*/, uint32_t /*name*/) {}
+
+const wl_registry_listener kRegistryListener{OnGlobal, OnGlobalRemove};
+
+void OnRelease(void* data, wl_buffer* /*buffer*/) { *static_cast<bool*>(data) = false; }
+
+const wl_buffer_listener kBufferListener{OnRelease};
+
+}  // namespace
+
+void WaylandShmPicture::OnFrame(void* data, wl_callback* callback, uint32_t /*time*/) {
+  auto* wayland = static_cast<Wayland*>(data);
+  wayland->frameAsked = true;
+  wayland->frame = nullptr;
+  wl_callback_destroy(callback);
+}
+
+std::unique_ptr<WaylandShmPicture> WaylandShmPicture::ForWindow(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_WAYLAND) return nullptr;
+  auto wayland = std::make_unique<Wayland>();
+  wayland->display = info.info.wl.display;
+  wayland->queue = wl_display_create_queue(wayland->display);
+  if (wayland->queue == nullptr) return nullptr;
+  wayland->displayWrapper = static_cast<wl_display*>(wl_proxy_create_wrapper(wayland->display));
+  wayland->surface = static_cast<wl_surface*>(wl_proxy_create_wrapper(info.info.wl.surface));
+  if (wayland->displayWrapper == nullptr || wayland->surface == nullptr) return nullptr;
+  wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(wayland->displayWrapper), wayland->queue);
+  wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(wayland->surface), wayland->queue);
+  wayland->registry = wl_display_get_registry(wayland->displayWrapper);
+  if (wayland->registry == nullptr) return nullptr;
+  wl_registry_add_listener(wayland->registry, &kRegistryListener, &wayland->shm);
+  if (wl_display_roundtrip_queue(wayland->display, wayland->queue) < 0 || wayland->shm == nullptr)
+    return nullptr;
+  return std::unique_ptr<WaylandShmPicture>(new WaylandShmPicture(std::move(wayland)));
+}
+
+WaylandShmPicture::WaylandShmPicture(std::unique_ptr<Wayland> wayland)
+    : fWayland(std::move(wayland)) {
+  for (int i = 0; i < 2; ++i) fBuffers.push_back(std::make_unique<Buffer>());
+}
+
+WaylandShmPicture::~WaylandShmPicture() {
+  for (auto& buffer : fBuffers) DropBuffer(buffer.get());
+}
+
+bool WaylandShmPicture::FrameAsked() const { return fWayland->frameAsked; }
+
+void WaylandShmPicture::Dispatch() {
+  wl_display* display = fWayland->display;
+  // Reads what has come without waiting, as SDL's own pump does, but for
+  // this queue; events for SDL's queue that come with them wait there.
+  while (wl_display_prepare_read_queue(display, fWayland->queue) != 0)
+    wl_display_dispatch_queue_pending(display, fWayland->queue);
+  wl_display_flush(display);
+  pollfd ready{wl_display_get_fd(display), POLLIN, 0};
+  if (poll(&ready, 1, 0) > 0) {
+    wl_display_read_events(display);
+  } else {
+    wl_display_cancel_read(display);
+  }
+  wl_display_dispatch_queue_pending(display, fWayland->queue);
+}
+
+bool WaylandShmPicture::ReadyForFrame() {
+  Dispatch();
+  if (!fWayland->frameAsked) return false;
+  for (const auto& buffer : fBuffers) {
+    if (!buffer->held) return true;
+  }
+  return false;
+}
+
+bool WaylandShmPicture::MakeBuffer(Buffer* buffer, int width, int height) {
+  DropBuffer(buffer);
+  const int stride = width * 4;
+  const size_t bytes = static_cast<size_t>(stride) * height;
+  const int fd = memfd_create("quorvane-picture", MFD_CLOEXEC);
+  if (fd < 0) return false;
+  if (ftruncate(fd, static_cast<off_t>(bytes)) != 0) {
+    close(fd);
+    return false;
+  }
+  void* pixels = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+  if (pixels == MAP_FAILED) {
+    close(fd);
+    return false;
+  }
+  wl_shm_pool* pool = wl_shm_create_pool(fWayland->shm, fd, static_cast<int32_t>(bytes));
+  close(fd);  // the pool holds its own
+  // The scan-out's 0xFFRRGGBB, its top byte ignored: the format every
+  // compositor takes.
+  buffer->buffer = wl_shm_pool_create_buffer(pool, 0, width, height, stride, WL_SHM_FORMAT_XRGB8888);
+  wl_shm_pool_destroy(pool);
+  buffer->pixels = pixels;
+  buffer->bytes = bytes;
+  buffer->width = width;
+  buffer->height = height;
+  buffer->held = false;
+  if (buffer->buffer == nullptr) {
+    DropBuffer(buffer);
+    return false;
+  }
+  wl_buffer_add_listener(buffer->buffer, &kBufferListener, &buffer->held);
+  buffer->surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels, width, height, 32, stride,
+                                                       SDL_PIXELFORMAT_RGB888);
+  if (buffer->surface == nullptr) {
+    DropBuffer(buffer);
+    return false;
+  }
+  return true;
+}
+
+void WaylandShmPicture::DropBuffer(Buffer* buffer) {
+  if (buffer->surface != nullptr) SDL_FreeSurface(buffer->surface);
+  if (buffer->buffer != nullptr) wl_buffer_destroy(buffer->buffer);
+  if (buffer->pixels != nullptr) munmap(buffer->pixels, buffer->bytes);
+  *buffer = Buffer{};
+}
+
+SDL_Surface* WaylandShmPicture::TakeBuffer(int width, int height, int* number, bool* fresh) {
+  fTaken = -1;
+  for (size_t i = 0; i < fBuffers.size(); ++i) {
+    if (!fBuffers[i]->held) {
+      fTaken = static_cast<int>(i);
+      break;
+    }
+  }
+  if (fTaken < 0 || width <= 0 || height <= 0) return nullptr;
+  Buffer* buffer = fBuffers[fTaken].get();
+  *fresh = buffer->surface == nullptr || buffer->width != width || buffer->height != height;
+  if (*fresh && !MakeBuffer(buffer, width, height)) {
+    fTaken = -1;
+    return nullptr;
+  }
+  *number = fTaken;
+  return buffer->surface;
+}
+
+void WaylandShmPicture::Commit(const std::vector<SDL_Rect>& changed) {
+  if (fTaken < 0) return;
+  Buffer* buffer = fBuffers[fTaken].get();
+  fTaken = -1;
+  wl_surface* surface = fWayland->surface;
+  wl_surface_attach(surface, buffer->buffer, 0, 0);
+  // Buffer coordinates where the compositor knows them; the window is never
+  // scaled, so surface coordinates are the same elsewhere.
+  const bool inBuffer =
+      wl_proxy_get_version(reinterpret_cast<wl_proxy*>(surface)) >= WL_SURFACE_DAMAGE_BUFFER_SINCE_VERSION;
+  for (const SDL_Rect& rect : changed) {
+    if (inBuffer) {
+      wl_surface_damage_buffer(surface, rect.x, rect.y, rect.w, rect.h);
+    } else {
+      wl_surface_damage(surface, rect.x, rect.y, rect.w, rect.h);
+    }
+  }
+  if (fWayland->frame != nullptr) wl_callback_destroy(fWayland->frame);
+  fWayland->frame = wl_surface_frame(surface);
+  fWayland->frameAsked = false;
+  static const wl_callback_listener kFrameListener{&WaylandShmPicture::OnFrame};
+  wl_callback_add_listener(fWayland->frame, &kFrameListener, fWayland.get());
+  buffer->held = true;
+  wl_surface_commit(surface);
+  wl_display_flush(fWayland->display);
+}
+
+void WaylandShmPicture::Forget() {
+  if (fWayland->frame != nullptr) wl_callback_destroy(fWayland->frame);
+  fWayland->frame = nullptr;
+  fWayland->frameAsked = true;
+  // SDL takes the window's buffer away when it hides it; buffers the
+  // compositor may never release are made anew.
+  for (auto& buffer : fBuffers) DropBuffer(buffer.get());
+  fTaken = -1;
+}
+
+#else  // Wayland not built in: the window's surface or a renderer it is.
+
+struct WaylandShmPicture::Wayland {};
+struct WaylandShmPicture::Buffer {};
+
+std::unique_ptr<WaylandShmPicture> WaylandShmPicture::ForWindow(SDL_Window* /*window*/) {
+  return nullptr;
+}
+WaylandShmPicture::~WaylandShmPicture() = default;
+bool WaylandShmPicture::ReadyForFrame() { return false; }
+SDL_Surface* WaylandShmPicture::TakeBuffer(int, int, int*, bool*) { return nullptr; }
+void WaylandShmPicture::Commit(const std::vector<SDL_Rect>&) {}
+void WaylandShmPicture::Forget() {}
+bool WaylandShmPicture::FrameAsked() const { return false; }
+
+#endif
+
+}  // namespace standin::sdl
