@@ -17,11 +17,15 @@ windows on one 1600 x 900 Xvfb display, and each one's own processor time
 is counted.
 
 With --full-screen, for each of 1920 x 1080 and 3840 x 2160, quorvane fills
-the screen of a fresh 24-bit Xvfb display, then fireworkx -root does the same
-on another, one after the other, for S seconds each. The X server's time over
-the same seconds is counted with the program's, since at these sizes putting
-the frames on the screen is a large part of the cost. Four runs, each about
-S + 6 seconds.
+the screen of a fresh 24-bit Xvfb display, then fills that of a Wayland
+compositor without a GPU (weston with its pixman renderer, nested in an Xvfb
+of the same size, quorvane given WAYLAND_DISPLAY alone), then fireworkx
+-root fills an Xvfb's, one after the other, for S seconds each. The X
+server's time (and the compositor's) over the same seconds is counted with
+the program's, since at these sizes putting the frames on the screen is a
+large part of the cost; each run's figure is given beside fireworkx's and
+beside quorvane's on X11. Six runs, each about S + 6 seconds; the Wayland
+ones are left out where weston is not installed.
 
 Options:
   --full-screen    the whole screen at the two sizes, one program at a time
@@ -32,7 +36,7 @@ Options:
   -h, --help       this text
 
 Needs Xvfb, a C compiler and fireworkx (Debian: xvfb, gcc,
-xscreensaver-data-extra). Exits 1 when something needed is missing, a
+xscreensaver-data-extra), and for the Wayland runs weston. Exits 1 when something needed is missing, a
 program ends early or no frame of it was counted, and 2 on a bad argument.
 EOF
 }
@@ -82,7 +86,11 @@ trap cleanup EXIT
 # window's surface, whole or in parts), fireworkx puts each frame's image
 # once (plainly, or through shared memory). Only the outermost of these calls
 # counts a frame: SDL puts the surface's image with XShmPutImage inside
-# SDL_UpdateWindowSurface, and that is one frame, not two.
+# SDL_UpdateWindowSurface, and that is one frame, not two. On Wayland a frame
+# is a commit of a wl_surface (inside SDL_RenderPresent where GL draws it,
+# where it is again one frame); libwayland's wl_surface_commit reaches
+# wl_proxy_marshal_array_flags through its own exported name, so it can be
+# caught there.
 cat >"$work/count_frames.c" <<'EOF'
 #define _GNU_SOURCE
 #include <dlfcn.h>
@@ -142,6 +150,24 @@ int SDL_UpdateWindowSurfaceRects(void* window, const void* rects, int count) {
   enter();
   int result = next(window, rects, count);
   leave();
+  return result;
+}
+
+struct wl_proxy;
+union wl_argument;
+/* wl_surface's commit request. */
+enum { kSurfaceCommit = 6 };
+
+void* wl_proxy_marshal_array_flags(struct wl_proxy* proxy, unsigned opcode, const void* interface,
+                                   unsigned version, unsigned flags, union wl_argument* args) {
+  NEXT(wl_proxy_marshal_array_flags);
+  static const char* (*class_of)(struct wl_proxy*);
+  if (class_of == NULL) class_of = (const char* (*)(struct wl_proxy*))dlsym(RTLD_DEFAULT, "wl_proxy_get_class");
+  const int commit = opcode == kSurfaceCommit && class_of != NULL &&
+                     __builtin_strcmp(class_of(proxy), "wl_surface") == 0;
+  if (commit) enter();
+  void* result = next(proxy, opcode, interface, version, flags, args);
+  if (commit) leave();
   return result;
 }
 
@@ -218,10 +244,13 @@ launch() {  # label command...
 }
 
 # The saver with its default settings (a settings folder of its own, so that
-# no one's own settings change what is measured) and without sound.
+# no one's own settings change what is measured) and without sound, in the
+# environment env(1) makes of quorvane_env.
+quorvane_env=()
 launch_quorvane() {  # label options...
   mkdir -p "$work/$1.config"
-  SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$work/$1.config" launch "$1" "$quorvane" "${@:2}"
+  SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$work/$1.config" \
+    launch "$1" env "${quorvane_env[@]}" "$quorvane" "${@:2}"
 }
 
 if [ "$full_screen" = 0 ]; then
@@ -262,44 +291,113 @@ if [ "$full_screen" = 0 ]; then
   exit "$status"
 fi
 
+# A weston of the size WIDTHxHEIGHT on the Xvfb display started last, with
+# its pixman renderer, as a desktop without a GPU runs; sets weston_pid and
+# wayland_socket. Its runtime folder is the script's own.
+start_weston() {
+  local runtime="$work/runtime"
+  mkdir -p "$runtime"
+  chmod 700 "$runtime"
+  wayland_socket="quorvane-bench-$RANDOM"
+  XDG_RUNTIME_DIR="$runtime" weston --backend=x11-backend.so --use-pixman --idle-time=0 \
+    --width="${1%x*}" --height="${1#*x}" --socket="$wayland_socket" >"$work/weston.log" 2>&1 &
+  weston_pid=$!
+  pids+=("$weston_pid")
+  for _ in $(seq 100); do
+    [ -S "$runtime/$wayland_socket" ] && break
+    kill -0 "$weston_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  [ -S "$runtime/$wayland_socket" ] || { echo "$me: weston did not start; it said:" >&2; cat "$work/weston.log" >&2; exit 1; }
+  # Its output's window, mapped and drawn once, before the client comes.
+  sleep 1
+}
+
+# The compositor's time with that of the clients it started itself (its
+# shell and its keyboard), in clock ticks.
+compositor_ticks() {
+  local total child
+  total=$(ticks "$1") || return 1
+  for child in $(pgrep -P "$1" 2>/dev/null); do
+    total=$((total + $(ticks "$child" 2>/dev/null || echo 0)))
+  done
+  echo "$total"
+}
+
 # Full screen: each program alone on a server of its own, so that all of the
 # server's time over the interval is spent on that program's frames.
 declare -A per_frame share
 missing_frames=0
-echo "$(nproc) cores; each program alone on a fresh Xvfb display for $seconds s after $warm_up s of warm-up"
+runs=(quorvane wayland fireworkx)
+if ! command -v weston >/dev/null; then
+  runs=(quorvane fireworkx)
+  echo "$me: weston is not installed: the Wayland runs are left out" >&2
+fi
+echo "$(nproc) cores; each program alone on a fresh display for $seconds s after $warm_up s of warm-up"
 for size in "${full_screen_sizes[@]}"; do
-  for name in quorvane fireworkx; do
-    label="$name.$size"
+  for run in "${runs[@]}"; do
+    label="$run.$size"
     start_xvfb "$size"
-    if [ "$name" = quorvane ]; then
-      launch_quorvane "$label"
-    else
-      launch "$label" "$fireworkx" -root
-    fi
+    compositor_pid=""
+    case "$run" in
+      quorvane)
+        name=quorvane
+        launch_quorvane "$label"
+        ;;
+      wayland)
+        name="quorvane on weston"
+        start_weston "$size"
+        compositor_pid=$weston_pid
+        # Wayland alone, as a desktop without X runs it.
+        quorvane_env=(-u DISPLAY WAYLAND_DISPLAY="$wayland_socket" XDG_RUNTIME_DIR="$work/runtime")
+        launch_quorvane "$label"
+        quorvane_env=()
+        ;;
+      fireworkx)
+        name=fireworkx
+        launch "$label" "$fireworkx" -root
+        ;;
+    esac
     pid=$launched
 
     sleep "$warm_up"
     p_ticks0=$(ticks "$pid") || ended_early "$label" "$name at ${size/x/ x }"
     x_ticks0=$(ticks "$xvfb_pid") || ended_early xvfb "Xvfb at ${size/x/ x }"
+    c_ticks0=0
+    if [ -n "$compositor_pid" ]; then
+      c_ticks0=$(compositor_ticks "$compositor_pid") || ended_early weston "weston at ${size/x/ x }"
+    fi
     frames0=$(frames "$label")
     start=$(now)
     sleep "$seconds"
     p_ticks1=$(ticks "$pid") || ended_early "$label" "$name at ${size/x/ x }"
     x_ticks1=$(ticks "$xvfb_pid") || ended_early xvfb "Xvfb at ${size/x/ x }"
+    c_ticks1=0
+    if [ -n "$compositor_pid" ]; then
+      c_ticks1=$(compositor_ticks "$compositor_pid") || ended_early weston "weston at ${size/x/ x }"
+    fi
     frames1=$(frames "$label")
     end=$(now)
     stop "$pid"
+    [ -z "$compositor_pid" ] || stop "$compositor_pid"
     stop "$xvfb_pid"
 
     counted=$((frames1 - frames0))
     line=$(awk -v name="$name" -v size="${size/x/ x }" -v p="$((p_ticks1 - p_ticks0))" \
-               -v x="$((x_ticks1 - x_ticks0))" -v frames="$counted" -v hz="$hz" \
+               -v c="$((c_ticks1 - c_ticks0))" -v x="$((x_ticks1 - x_ticks0))" \
+               -v frames="$counted" -v hz="$hz" -v nested="${compositor_pid:+1}" \
                -v wall="$(awk "BEGIN { print $end - $start }")" 'BEGIN {
-      p /= hz; x /= hz
-      ms = frames > 0 ? 1000 * (p + x) / frames : 0
-      printf "%s\t%.1f %%\t%-9s %-11s %6.1f frames/s  %5.1f %% + X %5.1f %% = %5.1f %% of one core  %7.3f ms per frame shown (%.3f + X %.3f)\n",
-             ms, 100 * (p + x) / wall, name, size, frames / wall, 100 * p / wall, 100 * x / wall,
-             100 * (p + x) / wall, ms, (frames > 0 ? 1000 * p / frames : 0), (frames > 0 ? 1000 * x / frames : 0)
+      p /= hz; c /= hz; x /= hz
+      ms = frames > 0 ? 1000 * (p + c + x) / frames : 0
+      each = frames > 0 ? 1000 / frames : 0
+      if (nested)
+        printf "%s\t%.1f %%\t%-18s %-11s %6.1f frames/s  %5.1f %% + weston %5.1f %% + X %5.1f %% = %5.1f %% of one core  %7.3f ms per frame shown (%.3f + weston %.3f + X %.3f)\n",
+               ms, 100 * (p + c + x) / wall, name, size, frames / wall, 100 * p / wall, 100 * c / wall,
+               100 * x / wall, 100 * (p + c + x) / wall, ms, p * each, c * each, x * each
+      else
+        printf "%s\t%.1f %%\t%-18s %-11s %6.1f frames/s  %5.1f %% + X %5.1f %% = %5.1f %% of one core  %7.3f ms per frame shown (%.3f + X %.3f)\n",
+               ms, 100 * (p + x) / wall, name, size, frames / wall, 100 * p / wall, 100 * x / wall,
+               100 * (p + x) / wall, ms, p * each, x * each
     }')
     IFS=$'\t' read -r per_frame["$label"] share["$label"] shown <<<"$line"
     echo "$shown"
@@ -311,13 +409,21 @@ for size in "${full_screen_sizes[@]}"; do
 done
 
 echo
-echo "| screen | quorvane per shown frame | share of a core (with X) | fireworkx per shown frame | ratio |"
-echo "| --- | --- | --- | --- | --- |"
+echo "| screen | run | per shown frame (with X and compositor) | share of a core | / fireworkx | / quorvane on X11 |"
+echo "| --- | --- | --- | --- | --- | --- |"
 for size in "${full_screen_sizes[@]}"; do
-  awk -v size="${size/x/ x }" -v q="${per_frame[quorvane.$size]}" -v qs="${share[quorvane.$size]}" \
-      -v f="${per_frame[fireworkx.$size]}" 'BEGIN {
-    printf "| %s | %s | %s | %s | %s |\n", size, (q > 0 ? sprintf("%.3f ms", q) : "none counted"), qs,
-           (f > 0 ? sprintf("%.3f ms", f) : "none counted"), (q > 0 && f > 0 ? sprintf("%.2f", q / f) : "-")
-  }'
+  for run in "${runs[@]}"; do
+    case "$run" in
+      quorvane) name="quorvane on X11" ;;
+      wayland) name="quorvane on Wayland (weston, pixman)" ;;
+      fireworkx) name="fireworkx on X11" ;;
+    esac
+    awk -v size="${size/x/ x }" -v name="$name" -v m="${per_frame[$run.$size]}" \
+        -v s="${share[$run.$size]}" -v f="${per_frame[fireworkx.$size]}" \
+        -v q="${per_frame[quorvane.$size]}" 'BEGIN {
+      printf "| %s | %s | %s | %s | %s | %s |\n", size, name, (m > 0 ? sprintf("%.3f ms", m) : "none counted"), s,
+             (m > 0 && f > 0 ? sprintf("%.2f", m / f) : "-"), (m > 0 && q > 0 ? sprintf("%.2f", m / q) : "-")
+    }'
+  done
 done
 exit "$missing_frames"

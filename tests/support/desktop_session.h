@@ -266,6 +266,87 @@ class XineramaHeads : private XvfbHost, public XServer {
   }
 };
 
+// A Wayland desktop without a GPU, as a virtual machine's runs: weston with
+// its pixman renderer, its output a window filling an Xvfb of the same size
+// (the Xvfb, not the compositor, is what screenshots and typed keys go
+// through). Its socket is in a runtime folder of its own. Stopped when the
+// object goes.
+class WestonSession {
+ public:
+  explicit WestonSession(const std::string& size = "1024x768") : xvfb_(size) {
+    const std::string weston = FindTool("weston");
+    if (weston.empty()) {
+      missing_ = true;
+      problem_ = "weston is not installed (Debian's weston)";
+      return;
+    }
+    if (!xvfb_.Running()) {
+      missing_ = xvfb_.Missing();
+      problem_ = xvfb_.Problem();
+      return;
+    }
+    std::string pattern = (std::filesystem::temp_directory_path() / "quorvane-wl-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+      problem_ = "no runtime folder for weston";
+      return;
+    }
+    runtime_ = pattern;  // mkdtemp makes it 0700, as Wayland wants it
+    const size_t x = size.find('x');
+    weston_ = std::make_unique<Process>(
+        std::vector<std::string>{weston, "--backend=x11-backend.so", "--use-pixman",
+                                 "--idle-time=0", "--width=" + size.substr(0, x),
+                                 "--height=" + size.substr(x + 1), "--socket=" + kSocket},
+        std::map<std::string, std::string>{{"DISPLAY", xvfb_.Display()},
+                                           {"XDG_RUNTIME_DIR", runtime_},
+                                           {"WAYLAND_DISPLAY", ""}});
+    const auto deadline = Clock::now() + std::chrono::seconds(20);
+    const std::string socket = runtime_ + "/" + kSocket;
+    while (access(socket.c_str(), F_OK) != 0 && Clock::now() < deadline &&
+           weston_->Wait(std::chrono::milliseconds(0)) == Process::kStillRunning) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    if (access(socket.c_str(), F_OK) != 0) {
+      problem_ = "weston did not start";
+      return;
+    }
+    running_ = true;
+  }
+  ~WestonSession() {
+    if (weston_) {
+      weston_->Signal(SIGTERM);
+      if (weston_->Wait(std::chrono::seconds(10)) == Process::kStillRunning)
+        weston_->Signal(SIGKILL);
+      weston_.reset();
+    }
+    if (!runtime_.empty()) {
+      std::error_code ignored;
+      std::filesystem::remove_all(runtime_, ignored);
+    }
+  }
+  WestonSession(const WestonSession&) = delete;
+  WestonSession& operator=(const WestonSession&) = delete;
+
+  bool Running() const { return running_; }
+  bool Missing() const { return missing_; }
+  const std::string& Problem() const { return problem_; }
+  // The X display that shows the compositor's output.
+  const std::string& Display() const { return xvfb_.Display(); }
+  // What a client is given to reach the compositor, and nothing of X.
+  std::map<std::string, std::string> ClientEnv() const {
+    return {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", kSocket}, {"XDG_RUNTIME_DIR", runtime_}};
+  }
+
+ private:
+  static inline const std::string kSocket = "quorvane-test";
+
+  Xvfb xvfb_;
+  std::string runtime_;
+  std::unique_ptr<Process> weston_;
+  std::string problem_;
+  bool running_ = false;
+  bool missing_ = false;
+};
+
 // What the whole screen shows, as ImageMagick's import sees it.
 struct Screenshot {
   int width = 0;

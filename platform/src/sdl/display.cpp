@@ -23,6 +23,10 @@ constexpr int32 kSyncHook = 10;
 // desktop must not flash through it.
 constexpr std::chrono::milliseconds kLinger{1000};
 
+// How often a retrace that waits for the compositor to ask for a frame
+// looks again.
+constexpr std::chrono::milliseconds kCompositorPoll{1};
+
 bool IsSet(const char* name) {
   const char* value = std::getenv(name);
   return value != nullptr && value[0] != '\0';
@@ -235,6 +239,10 @@ void SdlDisplay::Loop() {
     PumpEvents();
     UpdateVisibility(now);
     if (now < next) continue;  // woken early, for a task or a window
+    if (CompositorBehind(now)) {
+      next = now + kCompositorPoll;
+      continue;
+    }
     Retrace();
     // Keep in step with the refresh; after a long stall start afresh rather
     // than rush through the retraces missed.
@@ -248,6 +256,19 @@ void SdlDisplay::Loop() {
     left.swap(fTasks);
   }
   RunTasks(left);
+}
+
+bool SdlDisplay::CompositorBehind(Clock::time_point now) {
+  if (!fVideo->WaitsForCompositor()) {
+    fBehindSince.reset();
+    return false;
+  }
+  // A compositor that asks for no frame at all (the window covered, say)
+  // holds the retrace back by one period at the most.
+  if (!fBehindSince) fBehindSince = now;
+  if (now - *fBehindSince < fPeriod) return true;
+  fBehindSince.reset();
+  return false;
 }
 
 SdlDisplay::Clock::duration SdlDisplay::RefreshPeriod() const {

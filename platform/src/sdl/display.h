@@ -76,6 +76,9 @@ class SdlDisplay final : public Backend {
   void RunTasks(std::deque<std::function<void()>>& tasks);
   void Retrace();
   Clock::duration RefreshPeriod() const;
+  // Where the compositor paces the frames (Wayland's frame callbacks), the
+  // retrace waits until it asks for the next one: true while it should.
+  bool CompositorBehind(Clock::time_point now);
   void UpdateVisibility(Clock::time_point now);
   void PumpEvents();
   void HandleKey(const SDL_KeyboardEvent& event);
@@ -103,6 +106,7 @@ class SdlDisplay final : public Backend {
   AlertTone fTone;
   Clock::duration fPeriod{};
   std::optional<Clock::time_point> fLingerEnd;
+  std::optional<Clock::time_point> fBehindSince;
   std::unique_ptr<ViewWindows> fViewWindows;
 };
 

@@ -52,6 +52,10 @@ class VideoOutput {
   void ScanOut(const ShownFrame& frame);
   void Present(uint64 frames);
 
+  // The compositor has not yet asked for the next picture of the window
+  // shown (on Wayland, where the picture is in its shared memory).
+  bool WaitsForCompositor();
+
   // True once when the foreign window has gone; nothing is drawn after.
   bool TakeLoss();
   // A foreign window's owner may resize it at any time: SDL hears of its

@@ -48,6 +48,10 @@ bool VideoOutput::TakeWaylandBuffers() {
   return true;
 }
 
+bool VideoOutput::WaitsForCompositor() {
+  return fShm && fShown && !fLost && !fShm->ReadyForFrame();
+}
+
 void VideoOutput::ScanOutToShm(const ShownFrame& frame) {
   ShmScanState& scan = fShmScan;
   scan.target = nullptr;

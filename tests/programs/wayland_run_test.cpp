@@ -1,0 +1,87 @@
+// The quorvane program on a Wayland desktop without a GPU (weston with its
+// pixman renderer, nested in an Xvfb of the test's own, WAYLAND_DISPLAY set
+// and DISPLAY not): the saver fills the screen with its picture fitted and
+// black bars beside it, and ends as it does on X11.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <map>
+#include <string>
+#include <thread>
+
+#include "support/desktop_session.h"
+#include "support/program_fixture.h"
+
+namespace {
+
+using desktop_test::Clock;
+using desktop_test::Screenshot;
+using std::chrono::seconds;
+
+class WaylandRunTest : public program_test::ProgramTest {
+ protected:
+  static constexpr size_t kManyColours = 64;
+
+  void SetUp() override { QUORVANE_NEED_X_SERVER(weston_); }
+
+  std::map<std::string, std::string> Env(std::map<std::string, std::string> more = {}) const override {
+    for (const auto& [name, value] : weston_.ClientEnv()) more[name] = value;
+    return ProgramTest::Env(std::move(more));
+  }
+
+  // Screenshots of the compositor's output until one shows the effect over
+  // the whole screen: the compositor's own desktop has colours too, but not
+  // black corners.
+  bool WaitForTheEffect(Screenshot* shot) {
+    const auto deadline = Clock::now() + program_test::kHungAfter;
+    do {
+      if (desktop_test::TakeScreenshot(weston_.Display(), shot) &&
+          shot->Colours() >= kManyColours && shot->At(0, 0) == 0 &&
+          shot->At(shot->width - 1, shot->height - 1) == 0)
+        return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    } while (Clock::now() < deadline);
+    return false;
+  }
+
+  desktop_test::WestonSession weston_{"1024x600"};
+};
+
+// Escape typed into the compositor's window, and SIGTERM as a session's end
+// sends it: either way the saver gives the display back, says its last
+// line and exits with 0.
+TEST_F(WaylandRunTest, TheSaverShowsItsPictureFittedAndEndsOnEscapeOrSigterm) {
+  const struct {
+    const char* name;
+    bool escape;
+  } endings[] = {{"Escape", true}, {"SIGTERM", false}};
+  for (const auto& ending : endings) {
+    SCOPED_TRACE(ending.name);
+    ASSERT_NO_FATAL_FAILURE(Start({}));
+    Screenshot shot;
+    ASSERT_TRUE(WaitForTheEffect(&shot)) << Err();
+    ASSERT_EQ(shot.width, 1024);
+    ASSERT_EQ(shot.height, 600);
+    // 640 x 480 fitted to 600 rows is 800 columns wide, centred: black
+    // bars of 112 columns at either side, and the picture between them.
+    for (int y : {0, 299, 599}) {
+      for (int x : {0, 111, 912, 1023}) EXPECT_EQ(shot.At(x, y), 0u) << x << "," << y;
+    }
+    size_t coloured = 0;
+    for (int y = 0; y < shot.height; y += 4) {
+      for (int x = 112; x < 912; x += 4) coloured += shot.At(x, y) != 0;
+    }
+    EXPECT_GT(coloured, 100u) << "no picture between the bars";
+    if (ending.escape) {
+      desktop_test::PressKey(weston_.Display(), "Escape");
+    } else {
+      program_->Signal(SIGTERM);
+    }
+    EXPECT_EQ(program_->Wait(program_test::kHungAfter), 0) << Err();
+    EXPECT_NE(Out().find("FPS: "), std::string::npos) << Out();
+    program_.reset();
+  }
+}
+
+}  // namespace
