@@ -68,10 +68,10 @@ void VideoOutput::ScanOutToShm(const ShownFrame& frame) {
   FitPlaces(mode, width, height);
   std::vector<SDL_Rect>& held = scan.places[number];
   std::vector<ScaledScanOut>& scalers = scan.scalers[number];
-  // The bars are drawn once a buffer, when the pictures move; a new buffer
-  // is black already.
+  // The bars are drawn once a buffer, when the pictures move (a new
+  // buffer's pixels are transparent, not opaque black).
   const bool kept = !fresh && SamePlaces(held, fPlaces);
-  if (!kept && !fresh) SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
+  if (!kept) SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
   if (!kept) scalers.clear();
   if (scalers.size() != fPlaces.size()) scalers.resize(fPlaces.size());
   held = fPlaces;
@@ -130,7 +130,7 @@ void VideoOutput::PresentToShm(uint64 frames) {
     bool fresh = false;
     SDL_Surface* target = fShm->TakeBuffer(width, height, &number, &fresh);
     if (target == nullptr) return;
-    if (!fresh) SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
+    SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
     scan.places[number].clear();
     scan.sentBlack = true;
     fShm->Commit({SDL_Rect{0, 0, width, height}});

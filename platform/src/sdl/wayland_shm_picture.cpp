@@ -17,6 +17,16 @@ namespace standin::sdl {
 
 #ifdef QUORVANE_DRAWS_WAYLAND
 
+namespace {
+
+// The compositor's globals that the picture binds, on its own queue.
+struct Globals {
+  wl_shm* shm = nullptr;
+  wl_compositor* compositor = nullptr;
+};
+
+}  // namespace
+
 struct WaylandShmPicture::Wayland {
   wl_display* display = nullptr;
   wl_event_queue* queue = nullptr;
@@ -25,13 +35,17 @@ struct WaylandShmPicture::Wayland {
   wl_display* displayWrapper = nullptr;
   wl_surface* surface = nullptr;
   wl_registry* registry = nullptr;
-  wl_shm* shm = nullptr;
+  Globals globals;
   wl_callback* frame = nullptr;
+  // The size the surface was last said to be opaque at.
+  int opaqueWidth = 0;
+  int opaqueHeight = 0;
   bool frameAsked = true;
 
   ~Wayland() {
     if (frame != nullptr) wl_callback_destroy(frame);
-    if (shm != nullptr) wl_shm_destroy(shm);
+    if (globals.shm != nullptr) wl_shm_destroy(globals.shm);
+    if (globals.compositor != nullptr) wl_compositor_destroy(globals.compositor);
     if (registry != nullptr) wl_registry_destroy(registry);
     if (surface != nullptr) wl_proxy_wrapper_destroy(surface);
     if (displayWrapper != nullptr) wl_proxy_wrapper_destroy(displayWrapper);
@@ -59,9 +73,14 @@ namespace {
 
 void OnGlobal(void* data, wl_registry* registry, uint32_t name, const char* interface,
               uint32_t /*version*/) {
-  auto* shm = static_cast<wl_shm**>(data);
-  if (*shm == nullptr && std::strcmp(interface, wl_shm_interface.name) == 0)
-    *shm = static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
+  auto* globals = static_cast<Globals*>(data);
+  if (globals->shm == nullptr && std::strcmp(interface, wl_shm_interface.name) == 0) {
+    globals->shm = static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
+  } else if (globals->compositor == nullptr &&
+             std::strcmp(interface, wl_compositor_interface.name) == 0) {
+    globals->compositor = static_cast<wl_compositor*>(
+        wl_registry_bind(registry, name, &wl_compositor_interface, 1));
+  }
 }
 
 void OnGlobalRemove(void* /*data*/, wl_registry* /*registry*/, uint32_t /*name*/) {}
@@ -96,8 +115,8 @@ std::unique_ptr<WaylandShmPicture> WaylandShmPicture::ForWindow(SDL_Window* wind
   wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(wayland->surface), wayland->queue);
   wayland->registry = wl_display_get_registry(wayland->displayWrapper);
   if (wayland->registry == nullptr) return nullptr;
-  wl_registry_add_listener(wayland->registry, &kRegistryListener, &wayland->shm);
-  if (wl_display_roundtrip_queue(wayland->display, wayland->queue) < 0 || wayland->shm == nullptr)
+  wl_registry_add_listener(wayland->registry, &kRegistryListener, &wayland->globals);
+  if (wl_display_roundtrip_queue(wayland->display, wayland->queue) < 0 || wayland->globals.shm == nullptr)
     return nullptr;
   return std::unique_ptr<WaylandShmPicture>(new WaylandShmPicture(std::move(wayland)));
 }
@@ -153,11 +172,12 @@ bool WaylandShmPicture::MakeBuffer(Buffer* buffer, int width, int height) {
     close(fd);
     return false;
   }
-  wl_shm_pool* pool = wl_shm_create_pool(fWayland->shm, fd, static_cast<int32_t>(bytes));
+  wl_shm_pool* pool = wl_shm_create_pool(fWayland->globals.shm, fd, static_cast<int32_t>(bytes));
   close(fd);  // the pool holds its own
-  // The scan-out's 0xFFRRGGBB, its top byte ignored: the format every
-  // compositor takes.
-  buffer->buffer = wl_shm_pool_create_buffer(pool, 0, width, height, stride, WL_SHM_FORMAT_XRGB8888);
+  // The scan-out's 0xFFRRGGBB as it stands, opaque: one of the two formats
+  // every compositor takes, and the one a compositor drawing into 32-bit RGB
+  // copies without touching each pixel.
+  buffer->buffer = wl_shm_pool_create_buffer(pool, 0, width, height, stride, WL_SHM_FORMAT_ARGB8888);
   wl_shm_pool_destroy(pool);
   buffer->pixels = pixels;
   buffer->bytes = bytes;
@@ -170,7 +190,7 @@ bool WaylandShmPicture::MakeBuffer(Buffer* buffer, int width, int height) {
   }
   wl_buffer_add_listener(buffer->buffer, &kBufferListener, &buffer->held);
   buffer->surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels, width, height, 32, stride,
-                                                       SDL_PIXELFORMAT_RGB888);
+                                                       SDL_PIXELFORMAT_ARGB8888);
   if (buffer->surface == nullptr) {
     DropBuffer(buffer);
     return false;
@@ -210,6 +230,16 @@ void WaylandShmPicture::Commit(const std::vector<SDL_Rect>& changed) {
   fTaken = -1;
   wl_surface* surface = fWayland->surface;
   wl_surface_attach(surface, buffer->buffer, 0, 0);
+  // Every pixel is opaque: the compositor need draw nothing beneath.
+  if (fWayland->globals.compositor != nullptr &&
+      (fWayland->opaqueWidth != buffer->width || fWayland->opaqueHeight != buffer->height)) {
+    wl_region* opaque = wl_compositor_create_region(fWayland->globals.compositor);
+    wl_region_add(opaque, 0, 0, buffer->width, buffer->height);
+    wl_surface_set_opaque_region(surface, opaque);
+    wl_region_destroy(opaque);
+    fWayland->opaqueWidth = buffer->width;
+    fWayland->opaqueHeight = buffer->height;
+  }
   // Buffer coordinates where the compositor knows them; the window is never
   // scaled, so surface coordinates are the same elsewhere.
   const bool inBuffer =

@@ -56,9 +56,10 @@ class WaylandShmPicture {
   // Takes in what the compositor has said since; true when it has asked for
   // a new frame and a buffer is free to draw it in.
   bool ReadyForFrame();
-  // The free buffer, width x height, as a 32-bit RGB surface to draw into;
-  // null when none can be made. *buffer is its number (0 or 1), *fresh
-  // whether its pixels are new (all black), not what was last drawn in it.
+  // The free buffer, width x height, as a 32-bit ARGB surface to draw into
+  // (opaque pixels only); null when none can be made. *buffer is its number
+  // (0 or 1), *fresh whether its pixels are new (all 0), not what was last
+  // drawn in it.
   SDL_Surface* TakeBuffer(int width, int height, int* buffer, bool* fresh);
   // Hands the buffer last taken to the compositor, `changed` being what
   // differs from the picture it showed before, and asks to hear when it
