@@ -154,12 +154,15 @@ bool VideoOutput::Make(const DesktopOptions& options, unsigned long foreign, Win
   } else if (!MakeOwnWindow(options, why)) {
     return false;
   }
-  fRenderer = MakeRenderer(fWindow);
-  if (fRenderer == nullptr) {
+  // Software asked for from the start needs no renderer on Wayland, which
+  // would only be GL: the GL renderer is made to see whether GL is emulated.
+  bool inShm = SoftwareWanted() && TakeWaylandBuffers();
+  if (!inShm) fRenderer = MakeRenderer(fWindow);
+  if (!inShm && fRenderer == nullptr) {
     *why = std::string("SDL cannot draw into its window: ") + SDL_GetError();
     return false;
   }
-  const bool inShm = SoftwareWanted() && TakeWaylandBuffers();
+  inShm = inShm || (SoftwareWanted() && TakeWaylandBuffers());
   fUseSurface = !inShm && IsSoftware(fRenderer) && TakeWindowSurface();
   // Once the renderer is made: making one may make the window anew.
   if (!fForeign && options.windowed && !options.geometry.placed) CentreOnFirstMonitor(fWindow);

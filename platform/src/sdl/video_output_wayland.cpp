@@ -43,7 +43,7 @@ bool VideoOutput::TakeWaylandBuffers() {
   fShm = WaylandShmPicture::ForWindow(fWindow);
   if (!fShm) return false;
   // Nothing of SDL's draws into the window from now on.
-  SDL_DestroyRenderer(fRenderer);
+  if (fRenderer != nullptr) SDL_DestroyRenderer(fRenderer);
   fRenderer = nullptr;
   return true;
 }
