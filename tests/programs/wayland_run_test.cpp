@@ -6,6 +6,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <thread>
@@ -25,8 +26,19 @@ class WaylandRunTest : public program_test::ProgramTest {
 
   void SetUp() override { QUORVANE_NEED_X_SERVER(weston_); }
 
-  std::map<std::string, std::string> Env(std::map<std::string, std::string> more = {}) const override {
+  std::map<std::string, std::string> Env(
+      std::map<std::string, std::string> more = {}) const override {
     for (const auto& [name, value] : weston_.ClientEnv()) more[name] = value;
+    // Under LeakSanitizer, SDL's Wayland driver and the libraries it brings
+    // (libdecor and its plugin, fontconfig) leave what they allocated to the
+    // process's end. Their allocations are told apart by whole stacks, so
+    // that a leak of the program's own is still found.
+    if (const char* asan = std::getenv("ASAN_OPTIONS"); asan != nullptr) {
+      more["ASAN_OPTIONS"] = std::string(asan) + ":fast_unwind_on_malloc=0";
+      more["LSAN_OPTIONS"] =
+          "suppressions=" QUORVANE_SOURCE_DIR "/tests/sanitizers/lsan_wayland.supp"
+          ":print_suppressions=0";
+    }
     return ProgramTest::Env(std::move(more));
   }
 
