@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <map>
@@ -20,19 +21,51 @@ using desktop_test::Clock;
 using desktop_test::Screenshot;
 using std::chrono::seconds;
 
+// Sanitizer options ("a=1:suppressions=FILE:b=2") less the suppressions.
+std::string WithoutSuppressions(const std::string& options) {
+  std::string kept;
+  size_t start = 0;
+  while (start <= options.size()) {
+    const size_t end = std::min(options.find(':', start), options.size());
+    const std::string option = options.substr(start, end - start);
+    if (!option.empty() && option.rfind("suppressions=", 0) != 0) {
+      kept += (kept.empty() ? "" : ":") + option;
+    }
+    start = end + 1;
+  }
+  return kept;
+}
+
 class WaylandRunTest : public program_test::ProgramTest {
  protected:
   static constexpr size_t kManyColours = 64;
+  static constexpr size_t kUnderWay = 100;
+  // 640 x 480 fitted to 600 rows is 800 columns wide, centred: black bars
+  // of 112 columns at either side of a 1024-column screen.
+  static constexpr int kBar = 112;
 
   void SetUp() override { QUORVANE_NEED_X_SERVER(weston_); }
 
   std::map<std::string, std::string> Env(
       std::map<std::string, std::string> more = {}) const override {
     for (const auto& [name, value] : weston_.ClientEnv()) more[name] = value;
-    // Under LeakSanitizer, SDL's Wayland driver and the libraries it brings
-    // (libdecor and its plugin, fontconfig) leave what they allocated to the
-    // process's end. Their allocations are told apart by whole stacks, so
-    // that a leak of the program's own is still found.
+    // The window's decoration SDL draws with libdecor, whose cairo plugin
+    // brings pango, glib and fontconfig and their threads: none of them is
+    // built for the sanitizers, which see races in their own atomics and
+    // leaks in a plugin unloaded before the end. A sanitized run goes
+    // without it; the plain run keeps it, as users have it.
+    const bool sanitized =
+        std::getenv("ASAN_OPTIONS") != nullptr || std::getenv("TSAN_OPTIONS") != nullptr;
+    if (sanitized) more["SDL_VIDEO_WAYLAND_ALLOW_LIBDECOR"] = "0";
+    // SDL loads Mesa's EGL driver with the window and unloads it at the end
+    // without a GL call made: ThreadSanitizer ends a process that unloads a
+    // library its suppressions name (tsan.supp names Mesa's), so this run
+    // takes the options without them.
+    if (const char* tsan = std::getenv("TSAN_OPTIONS"); tsan != nullptr) {
+      more["TSAN_OPTIONS"] = WithoutSuppressions(tsan);
+    }
+    // What SDL's Wayland driver itself leaves to the process's end is told
+    // apart from the program's own leaks by whole stacks.
     if (const char* asan = std::getenv("ASAN_OPTIONS"); asan != nullptr) {
       more["ASAN_OPTIONS"] = std::string(asan) + ":fast_unwind_on_malloc=0";
       more["LSAN_OPTIONS"] =
@@ -42,15 +75,26 @@ class WaylandRunTest : public program_test::ProgramTest {
     return ProgramTest::Env(std::move(more));
   }
 
+  // How many points of a 4-pixel grid between the bars are not black.
+  static size_t ColouredBetweenTheBars(const Screenshot& shot) {
+    size_t coloured = 0;
+    for (int y = 0; y < shot.height; y += 4) {
+      for (int x = kBar; x < shot.width - kBar; x += 4) coloured += shot.At(x, y) != 0;
+    }
+    return coloured;
+  }
+
   // Screenshots of the compositor's output until one shows the effect over
-  // the whole screen: the compositor's own desktop has colours too, but not
-  // black corners.
+  // the whole screen, under way between the bars (its first frames are
+  // nearly black, and come slowly in a sanitized build): the compositor's
+  // own desktop has colours too, but not black corners.
   bool WaitForTheEffect(Screenshot* shot) {
     const auto deadline = Clock::now() + program_test::kHungAfter;
     do {
       if (desktop_test::TakeScreenshot(weston_.Display(), shot) &&
           shot->Colours() >= kManyColours && shot->At(0, 0) == 0 &&
-          shot->At(shot->width - 1, shot->height - 1) == 0)
+          shot->At(shot->width - 1, shot->height - 1) == 0 &&
+          ColouredBetweenTheBars(*shot) > kUnderWay)
         return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     } while (Clock::now() < deadline);
@@ -75,16 +119,12 @@ TEST_F(WaylandRunTest, TheSaverShowsItsPictureFittedAndEndsOnEscapeOrSigterm) {
     ASSERT_TRUE(WaitForTheEffect(&shot)) << Err();
     ASSERT_EQ(shot.width, 1024);
     ASSERT_EQ(shot.height, 600);
-    // 640 x 480 fitted to 600 rows is 800 columns wide, centred: black
-    // bars of 112 columns at either side, and the picture between them.
+    // The bars black at the screen's edges and at the picture's.
     for (int y : {0, 299, 599}) {
-      for (int x : {0, 111, 912, 1023}) EXPECT_EQ(shot.At(x, y), 0u) << x << "," << y;
+      for (int x : {0, kBar - 1, 1024 - kBar, 1023}) {
+        EXPECT_EQ(shot.At(x, y), 0u) << x << "," << y;
+      }
     }
-    size_t coloured = 0;
-    for (int y = 0; y < shot.height; y += 4) {
-      for (int x = 112; x < 912; x += 4) coloured += shot.At(x, y) != 0;
-    }
-    EXPECT_GT(coloured, 100u) << "no picture between the bars";
     if (ending.escape) {
       desktop_test::PressKey(weston_.Display(), "Escape");
     } else {
