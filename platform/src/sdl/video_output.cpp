@@ -85,15 +85,15 @@ SDL_Rect Fit(const DisplayMode& mode, int width, int height) {
   return place;
 }
 
-// Black wherever no picture is, around `places` (which do not overlap), a
-// band of rows at a time: a picture that covers the rest needs no clear,
-// which would cost a third of the scan-out again.
-void FillBars(SDL_Surface* surface, const std::vector<SDL_Rect>& places) {
-  const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
-  std::vector<int> edges{0, surface->h};
+// Where no picture is, around `places` (which do not overlap), a band of
+// rows at a time: a picture that covers the rest needs no clear, which
+// would cost a third of the scan-out again.
+std::vector<SDL_Rect> Bars(int width, int height, const std::vector<SDL_Rect>& places) {
+  std::vector<SDL_Rect> bars;
+  std::vector<int> edges{0, height};
   for (const SDL_Rect& place : places) {
-    edges.push_back(std::clamp(place.y, 0, surface->h));
-    edges.push_back(std::clamp(place.y + place.h, 0, surface->h));
+    edges.push_back(std::clamp(place.y, 0, height));
+    edges.push_back(std::clamp(place.y + place.h, 0, height));
   }
   std::sort(edges.begin(), edges.end());
   edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
@@ -108,17 +108,35 @@ void FillBars(SDL_Surface* surface, const std::vector<SDL_Rect>& places) {
     std::sort(across.begin(), across.end());
     int x = 0;
     for (const auto& [left, right] : across) {
-      if (left > x) {
-        const SDL_Rect bar{x, top, left - x, rows};
-        SDL_FillRect(surface, &bar, black);
-      }
+      if (left > x) bars.push_back(SDL_Rect{x, top, left - x, rows});
       x = std::max(x, right);
     }
-    if (x < surface->w) {
-      const SDL_Rect bar{x, top, surface->w - x, rows};
-      SDL_FillRect(surface, &bar, black);
-    }
+    if (x < width) bars.push_back(SDL_Rect{x, top, width - x, rows});
   }
+  return bars;
+}
+
+// Black wherever no picture is.
+void FillBars(SDL_Surface* surface, const std::vector<SDL_Rect>& places) {
+  const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
+  for (const SDL_Rect& bar : Bars(surface->w, surface->h, places)) {
+    SDL_FillRect(surface, &bar, black);
+  }
+}
+
+// Black in the window's own pixels, as SDL maps it into its surface.
+Uint32 BlackOf(SDL_Window* window) {
+  SDL_PixelFormat* format = SDL_AllocFormat(SDL_GetWindowPixelFormat(window));
+  if (format == nullptr) return 0;
+  const Uint32 black = SDL_MapRGB(format, 0, 0, 0);
+  SDL_FreeFormat(format);
+  return black;
+}
+
+bool SamePlaces(const std::vector<SDL_Rect>& a, const std::vector<SDL_Rect>& b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(),
+                    [](const SDL_Rect& x, const SDL_Rect& y) { return SDL_RectEquals(&x, &y); });
 }
 
 }  // namespace
@@ -164,6 +182,13 @@ bool VideoOutput::Make(const DesktopOptions& options, unsigned long foreign, Win
   }
   inShm = inShm || (SoftwareWanted() && TakeWaylandBuffers());
   fUseSurface = !inShm && IsSoftware(fRenderer) && TakeWindowSurface();
+  if (fUseSurface) {
+    // Where MIT-SHM is missing or the window's pixels do not suit, the
+    // window surface it stays.
+    auto pictures = std::make_unique<XShmPictures>();
+    std::string unused;
+    if (pictures->Open(fWindow, &unused)) fXPictures = std::move(pictures);
+  }
   // Once the renderer is made: making one may make the window anew.
   if (!fForeign && options.windowed && !options.geometry.placed) CentreOnFirstMonitor(fWindow);
   return true;
@@ -367,53 +392,97 @@ void VideoOutput::ScanOutInto(SDL_Surface* target, const SDL_Rect& place,
   sdl::ScanOut(frame, reinterpret_cast<uint32*>(corner), target->pitch);
 }
 
-void VideoOutput::ScanOutScaled(SDL_Surface* surface, const SDL_Rect& place, bool kept,
-                                const ShownFrame& frame, ScaledScanOut* scaler) {
+void VideoOutput::ScanOutScaled(SDL_Surface* surface, const SDL_Rect& place,
+                                const SDL_Rect& shown, bool kept, const ShownFrame& frame,
+                                ScaledScanOut* scaler) {
   auto* corner = static_cast<uint8*>(surface->pixels) +
                  static_cast<size_t>(place.y) * surface->pitch + static_cast<size_t>(place.x) * 4;
   scaler->Run(frame, reinterpret_cast<uint32*>(corner), surface->pitch, place.w, place.h, kept,
               &fBands);
   for (const RowBand& band : fBands) {
-    fChanged.push_back(SDL_Rect{place.x, place.y + band.y, place.w, band.rows});
+    fChanged.push_back(SDL_Rect{shown.x, shown.y + band.y, shown.w, band.rows});
   }
 }
 
-bool VideoOutput::SameAsSent(const SDL_Surface* surface) const {
-  return fSentWhole && surface->w == fSentWidth && surface->h == fSentHeight &&
-         fPlaces.size() == fSentPlaces.size() &&
-         std::equal(fPlaces.begin(), fPlaces.end(), fSentPlaces.begin(),
-                    [](const SDL_Rect& a, const SDL_Rect& b) { return SDL_RectEquals(&a, &b); });
+bool VideoOutput::SameAsSent(int width, int height) const {
+  return fSentWhole && width == fSentWidth && height == fSentHeight &&
+         SamePlaces(fPlaces, fSentPlaces);
+}
+
+void VideoOutput::ScanOutPlaces(const std::vector<SDL_Surface*>& targets,
+                                const std::vector<SDL_Rect>& local, bool kept,
+                                const ShownFrame& frame) {
+  const DisplayMode& mode = frame.mode;
+  if (fScalers.size() != fPlaces.size()) fScalers.resize(fPlaces.size());
+  fChanged.clear();
+  bool inPicture = false;  // the frame is in fPicture, to be stretched
+  for (size_t i = 0; i < fPlaces.size(); ++i) {
+    const SDL_Rect& place = local[i];
+    if (place.w == mode.width && place.h == mode.height) {
+      ScanOutInto(targets[i], place, frame);
+      fChanged.push_back(fPlaces[i]);
+    } else if (!fShowFps) {
+      ScanOutScaled(targets[i], place, fPlaces[i], kept, frame, &fScalers[i]);
+    } else if (inPicture ||
+               (inPicture = ScanOutIntoPicture(mode, targets[i]->format->format, frame))) {
+      fChanged.push_back(fPlaces[i]);
+    }
+  }
 }
 
 void VideoOutput::ScanOutToSurface(const ShownFrame& frame) {
+  if (fXPictures != nullptr) {
+    ScanOutToXPictures(frame);
+    return;
+  }
   // Asked anew every time: a resized window has a new one.
   SDL_Surface* surface = SDL_GetWindowSurface(fWindow);
   if (surface == nullptr || surface->w <= 0 || surface->h <= 0) return;
-  const DisplayMode& mode = frame.mode;
-  FitPlaces(mode, surface->w, surface->h);
+  FitPlaces(frame.mode, surface->w, surface->h);
   if (fPlaces.empty()) return;
   // The window's pixels still hold the last pictures when they were sent
   // and nothing has happened to the window since: the rows that stayed the
   // same are neither written nor sent again.
-  const bool kept = SameAsSent(surface) && surface->pixels == fKeptPixels;
-  if (fScalers.size() != fPlaces.size()) fScalers.resize(fPlaces.size());
-  fChanged.clear();
-  bool inPicture = false;  // the frame is in fPicture, to be stretched
+  const bool kept = SameAsSent(surface->w, surface->h) && surface->pixels == fKeptPixels;
   if (SDL_LockSurface(surface) != 0) return;
-  for (size_t i = 0; i < fPlaces.size(); ++i) {
-    const SDL_Rect& place = fPlaces[i];
-    if (place.w == mode.width && place.h == mode.height) {
-      ScanOutInto(surface, place, frame);
-      fChanged.push_back(place);
-    } else if (!fShowFps) {
-      ScanOutScaled(surface, place, kept, frame, &fScalers[i]);
-    } else if (inPicture || (inPicture = ScanOutIntoPicture(mode, surface->format->format, frame))) {
-      fChanged.push_back(place);
-    }
-  }
+  ScanOutPlaces(std::vector<SDL_Surface*>(fPlaces.size(), surface), fPlaces, kept, frame);
   fKeptPixels = surface->pixels;
   SDL_UnlockSurface(surface);
   fScanned = true;
+}
+
+void VideoOutput::ScanOutToXPictures(const ShownFrame& frame) {
+  int width = 0, height = 0;
+  SDL_GetWindowSize(fWindow, &width, &height);
+  if (width <= 0 || height <= 0) return;
+  FitPlaces(frame.mode, width, height);
+  if (fPlaces.empty()) return;
+  std::vector<SDL_Surface*> targets;
+  std::vector<SDL_Rect> local;
+  if (fXPictures->Fit(fPlaces)) {
+    for (size_t i = 0; i < fPlaces.size(); ++i) {
+      SDL_Surface* picture = fXPictures->Picture(i);
+      if (picture == nullptr) break;
+      targets.push_back(picture);
+      local.push_back(SDL_Rect{0, 0, fPlaces[i].w, fPlaces[i].h});
+    }
+  }
+  if (targets.size() != fPlaces.size()) {
+    DropXPictures();
+    ScanOutToSurface(frame);
+    return;
+  }
+  // Each image still holds its last picture once it has been put: images
+  // are made anew only for new places, which are sent whole.
+  ScanOutPlaces(targets, local, SameAsSent(width, height), frame);
+  fScannedPlaces = fPlaces;
+  fScanned = true;
+}
+
+void VideoOutput::DropXPictures() {
+  fXPictures.reset();
+  fKeptPixels = nullptr;
+  Invalidate();
 }
 
 bool VideoOutput::ScanOutIntoPicture(const DisplayMode& mode, Uint32 format,
@@ -425,7 +494,63 @@ bool VideoOutput::ScanOutIntoPicture(const DisplayMode& mode, Uint32 format,
   return true;
 }
 
+void VideoOutput::DrawOverlay(const std::vector<SDL_Surface*>& targets,
+                              const std::vector<SDL_Rect>& local, uint64 frames) {
+  bool drawnInPicture = false;
+  for (size_t i = 0; i < local.size(); ++i) {
+    const SDL_Rect& place = local[i];
+    if (place.w == fScannedMode.width && place.h == fScannedMode.height) {
+      fOverlay.Draw(targets[i], place, frames, FpsOverlay::Clock::now());
+      continue;
+    }
+    if (!drawnInPicture) {
+      fOverlay.Draw(fPicture, SDL_Rect{0, 0, fPicture->w, fPicture->h}, frames,
+                    FpsOverlay::Clock::now());
+      drawnInPicture = true;
+    }
+    SDL_Rect to = place;
+    SDL_BlitScaled(fPicture, nullptr, targets[i], &to);
+  }
+}
+
+void VideoOutput::PresentToXPictures(uint64 frames) {
+  int width = 0, height = 0;
+  SDL_GetWindowSize(fWindow, &width, &height);
+  if (width <= 0 || height <= 0) return;
+  if (fScanned) FitPlaces(fScannedMode, width, height);
+  if (!fScanned || fPlaces.empty() || !SamePlaces(fPlaces, fScannedPlaces)) {
+    // All black: bars around no picture at all, whatever comes next.
+    fXPictures->Fill({SDL_Rect{0, 0, width, height}}, BlackOf(fWindow));
+    fSentWhole = false;
+  } else {
+    // The bars are drawn once; the pictures are put whole every frame, as
+    // the effect changes every row of them.
+    if (!SameAsSent(width, height)) fXPictures->Fill(Bars(width, height, fPlaces), BlackOf(fWindow));
+    if (fShowFps) {
+      std::vector<SDL_Surface*> targets;
+      std::vector<SDL_Rect> local;
+      for (size_t i = 0; i < fPlaces.size(); ++i) {
+        targets.push_back(fXPictures->Picture(i));
+        local.push_back(SDL_Rect{0, 0, fPlaces[i].w, fPlaces[i].h});
+      }
+      DrawOverlay(targets, local, frames);
+    }
+    fXPictures->Put();
+    fSentWhole = true;
+    fSentPlaces = fPlaces;
+    fSentWidth = width;
+    fSentHeight = height;
+  }
+  // Refused by the server (the window gone, or its memory not to be had):
+  // SDL's way from the next frame on, which the window watch tells apart.
+  if (fXPictures->Failed()) DropXPictures();
+}
+
 void VideoOutput::PresentToSurface(uint64 frames) {
+  if (fXPictures != nullptr) {
+    PresentToXPictures(frames);
+    return;
+  }
   SDL_Surface* surface = SDL_GetWindowSurface(fWindow);
   if (surface == nullptr || surface->w <= 0 || surface->h <= 0) return;
   if (fScanned) FitPlaces(fScannedMode, surface->w, surface->h);
@@ -439,25 +564,9 @@ void VideoOutput::PresentToSurface(uint64 frames) {
   // The bars do not change from frame to frame: they are drawn and the
   // window system sent them once, and then what changed of the pictures
   // each frame.
-  const bool whole = !SameAsSent(surface);
+  const bool whole = !SameAsSent(surface->w, surface->h);
   if (whole) FillBars(surface, fPlaces);
-  // Over each picture, in its coordinates, so that it scales with it.
-  if (fShowFps) {
-    bool drawnInPicture = false;
-    for (const SDL_Rect& place : fPlaces) {
-      if (place.w == fScannedMode.width && place.h == fScannedMode.height) {
-        fOverlay.Draw(surface, place, frames, FpsOverlay::Clock::now());
-        continue;
-      }
-      if (!drawnInPicture) {
-        fOverlay.Draw(fPicture, SDL_Rect{0, 0, fPicture->w, fPicture->h}, frames,
-                      FpsOverlay::Clock::now());
-        drawnInPicture = true;
-      }
-      SDL_Rect to = place;
-      SDL_BlitScaled(fPicture, nullptr, surface, &to);
-    }
-  }
+  if (fShowFps) DrawOverlay(std::vector<SDL_Surface*>(fPlaces.size(), surface), fPlaces, frames);
   if (whole || SDL_UpdateWindowSurfaceRects(fWindow, fChanged.data(),
                                             static_cast<int>(fChanged.size())) != 0) {
     SDL_UpdateWindowSurface(fWindow);

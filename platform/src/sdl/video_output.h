@@ -21,6 +21,7 @@
 #include "sdl/scaled_scan_out.h"
 #include "sdl/wayland_shm_picture.h"
 #include "sdl/window_watch.h"
+#include "sdl/x_shm_picture.h"
 
 namespace standin::sdl {
 
@@ -85,14 +86,27 @@ class VideoOutput {
   // the window; none when one of them has no room. The monitors are asked
   // for when the window's size changes.
   void FitPlaces(const DisplayMode& mode, int width, int height);
-  // Whether the window system was last sent this surface whole, with the
-  // pictures at fPlaces.
-  bool SameAsSent(const SDL_Surface* surface) const;
+  // Whether the window system was last sent a window of this size whole,
+  // with the pictures at fPlaces.
+  bool SameAsSent(int width, int height) const;
+  // The scan-out of the frame into each of `targets`, picture i's place's
+  // pixels, at `local[i]` in it (`kept`: the last pictures there are still
+  // shown), with the parts of the window it changed added to fChanged.
+  void ScanOutPlaces(const std::vector<SDL_Surface*>& targets,
+                     const std::vector<SDL_Rect>& local, bool kept, const ShownFrame& frame);
+  // The overlay over each picture, in its coordinates, so that it scales
+  // with it: targets and local as for ScanOutPlaces.
+  void DrawOverlay(const std::vector<SDL_Surface*>& targets, const std::vector<SDL_Rect>& local,
+                   uint64 frames);
+  void ScanOutToXPictures(const ShownFrame& frame);
+  void PresentToXPictures(uint64 frames);
+  // Back to SDL's window surface for good, the window sent whole again.
+  void DropXPictures();
   // The scan-out scaled by `scaler` into the locked surface at `place`
-  // (`kept`: its last picture there is still shown), with the parts it
-  // changed added to fChanged.
-  void ScanOutScaled(SDL_Surface* surface, const SDL_Rect& place, bool kept,
-                     const ShownFrame& frame, ScaledScanOut* scaler);
+  // (`kept`: its last picture there is still shown), with the parts of the
+  // window it changed (the picture is at `shown` there) added to fChanged.
+  void ScanOutScaled(SDL_Surface* surface, const SDL_Rect& place, const SDL_Rect& shown,
+                     bool kept, const ShownFrame& frame, ScaledScanOut* scaler);
   // The scan-out into the locked `target` at `place`, unscaled.
   static void ScanOutInto(SDL_Surface* target, const SDL_Rect& place, const ShownFrame& frame);
   // The scan-out unscaled into fPicture, to be stretched once the overlay is
@@ -117,6 +131,11 @@ class VideoOutput {
   // is scanned out into fPicture first and stretched onto the window.
   bool fUseSurface = false;
   SDL_Surface* fPicture = nullptr;
+  // On X11 with MIT-SHM the pictures go to the window through images of
+  // their own size instead of the window surface; null where they cannot.
+  std::unique_ptr<XShmPictures> fXPictures;
+  // The places the last scan-out into them was made for.
+  std::vector<SDL_Rect> fScannedPlaces;
   // The monitors the window covers whole, in its coordinates, as asked at
   // fHeadsWidth x fHeadsHeight; none when it covers fewer than two.
   std::vector<SDL_Rect> fHeads;
