@@ -473,7 +473,8 @@ void VideoOutput::ScanOutToXPictures(const ShownFrame& frame) {
     return;
   }
   // Each image still holds its last picture once it has been put: images
-  // are made anew only for new places, which are sent whole.
+  // are made anew only for new places, which are sent whole. Comparing the
+  // rows costs nothing that shows beside the pass, paced or not.
   ScanOutPlaces(targets, local, SameAsSent(width, height), frame);
   fScannedPlaces = fPlaces;
   fScanned = true;

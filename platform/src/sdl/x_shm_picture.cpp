@@ -6,6 +6,8 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
+#include <poll.h>
+
 #include <algorithm>
 #include <mutex>
 
@@ -23,6 +25,9 @@ namespace standin::sdl {
 #ifdef QUORVANE_WITH_X11
 
 namespace {
+
+// A server that neither answers nor fails a put is asked again this often.
+constexpr int kWaitMs = 100;
 
 // The connections whose errors are their own, and whether one came on each.
 // Xlib calls the hooks below from inside its reads, on the thread reading.
@@ -106,7 +111,7 @@ void XShmPictures::Close() {
   fPlaces.clear();
   if (fConnection != nullptr && fConnection->display != nullptr) XSync(fConnection->display, False);
   fConnection.reset();
-  fPutSince = false;
+  fPutsOut = 0;
 }
 
 bool XShmPictures::Open(SDL_Window* window, std::string* why) {
@@ -234,11 +239,24 @@ bool XShmPictures::Fit(const std::vector<SDL_Rect>& places) {
 }
 
 void XShmPictures::Wait() {
-  if (!fPutSince || fConnection == nullptr) return;
-  // The server copies an image out of its segment as it takes the request:
-  // once it has answered a later one, the image is free to be written.
-  XSync(fConnection->display, False);
-  fPutSince = false;
+  if (fConnection == nullptr) return;
+  // Each put has the server send a completion once it has copied the image
+  // out, or an error where it could not: no round trip of its own, and by
+  // the next frame the answer is in. Nothing else comes on the connection.
+  Display* display = fConnection->display;
+  const int completion = XShmGetEventBase(display) + ShmCompletion;
+  while (fPutsOut > 0 && !fConnection->failed) {
+    XEvent event;
+    if (XCheckTypedEvent(display, completion, &event)) {
+      --fPutsOut;
+      continue;
+    }
+    pollfd readable{ConnectionNumber(display), POLLIN, 0};
+    poll(&readable, 1, kWaitMs);
+    // Reads what has come: events to the queue, errors to the hook.
+    XEventsQueued(display, QueuedAfterReading);
+  }
+  fPutsOut = 0;
 }
 
 SDL_Surface* XShmPictures::Picture(size_t i) {
@@ -254,10 +272,10 @@ void XShmPictures::Put() {
     // From the image's first column, all of its width: the server's direct
     // path.
     XShmPutImage(display, fConnection->window, fConnection->gc, image.image, 0, 0, fPlaces[i].x,
-                 fPlaces[i].y, image.width, image.height, False);
+                 fPlaces[i].y, image.width, image.height, True);
+    ++fPutsOut;
   }
   XFlush(display);
-  fPutSince = true;
 }
 
 void XShmPictures::Fill(const std::vector<SDL_Rect>& rects, Uint32 black) {

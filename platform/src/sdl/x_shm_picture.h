@@ -67,7 +67,7 @@ class XShmPictures {
   std::unique_ptr<Connection> fConnection;
   std::vector<std::unique_ptr<Image>> fImages;
   std::vector<SDL_Rect> fPlaces;
-  bool fPutSince = false;  // a put not yet waited for
+  int fPutsOut = 0;  // puts whose completion has not come
   bool fFailAttach = false;
 };
 
