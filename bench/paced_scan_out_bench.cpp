@@ -13,12 +13,15 @@
 //     memory huge pages)
 #include <benchmark/benchmark.h>
 
+#ifdef QUORVANE_WITH_SDL
+
 #include <sys/mman.h>
 
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -161,3 +164,5 @@ BENCHMARK(BM_PacedScaledScanOut)
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+#endif
