@@ -184,7 +184,7 @@ bool VideoOutput::Make(const DesktopOptions& options, unsigned long foreign, Win
   fUseSurface = !inShm && IsSoftware(fRenderer) && TakeWindowSurface();
   if (fUseSurface) {
     // Where MIT-SHM is missing or the window's pixels do not suit, the
-    // window surface it stays.
+    // window surface stays in use.
     auto pictures = std::make_unique<XShmPictures>();
     std::string unused;
     if (pictures->Open(fWindow, &unused)) fXPictures = std::move(pictures);
