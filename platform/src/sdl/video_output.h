@@ -122,6 +122,10 @@ class VideoOutput {
   void ScanOutToShm(const ShownFrame& frame);
   void PresentToShm(uint64 frames);
   void ForgetShm();
+  // A free buffer of the window's size, once the compositor is ready for a
+  // frame; null otherwise. *number says which of the buffers it is, *fresh
+  // whether it was made anew.
+  SDL_Surface* TakeShmBuffer(int* width, int* height, int* number, bool* fresh);
 
   SDL_Window* fWindow = nullptr;
   SDL_Renderer* fRenderer = nullptr;

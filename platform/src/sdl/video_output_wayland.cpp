@@ -52,17 +52,21 @@ bool VideoOutput::WaitsForCompositor() {
   return fShm && fShown && !fLost && !fShm->ReadyForFrame();
 }
 
+SDL_Surface* VideoOutput::TakeShmBuffer(int* width, int* height, int* number, bool* fresh) {
+  // The compositor has not shown the last picture yet, or holds both
+  // buffers: a frame drawn now would never be seen.
+  if (!fShm->ReadyForFrame()) return nullptr;
+  SDL_GetWindowSize(fWindow, width, height);
+  return fShm->TakeBuffer(*width, *height, number, fresh);
+}
+
 void VideoOutput::ScanOutToShm(const ShownFrame& frame) {
   ShmScanState& scan = fShmScan;
   scan.target = nullptr;
-  // The compositor has not shown the last picture yet, or holds both: this
-  // retrace's frame would never be seen.
-  if (!fShm->ReadyForFrame()) return;
   int width = 0, height = 0;
-  SDL_GetWindowSize(fWindow, &width, &height);
   int number = 0;
   bool fresh = false;
-  SDL_Surface* target = fShm->TakeBuffer(width, height, &number, &fresh);
+  SDL_Surface* target = TakeShmBuffer(&width, &height, &number, &fresh);
   if (target == nullptr) return;
   const DisplayMode& mode = frame.mode;
   FitPlaces(mode, width, height);
@@ -123,12 +127,11 @@ void VideoOutput::PresentToShm(uint64 frames) {
   ShmScanState& scan = fShmScan;
   if (!fScanned) {
     // No frame to show: black, handed over once.
-    if (scan.sentBlack || !fShm->ReadyForFrame()) return;
+    if (scan.sentBlack) return;
     int width = 0, height = 0;
-    SDL_GetWindowSize(fWindow, &width, &height);
     int number = 0;
     bool fresh = false;
-    SDL_Surface* target = fShm->TakeBuffer(width, height, &number, &fresh);
+    SDL_Surface* target = TakeShmBuffer(&width, &height, &number, &fresh);
     if (target == nullptr) return;
     SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
     scan.places[number].clear();
