@@ -216,6 +216,19 @@ ended_early() {  # label [what ended, if not the label]
   exit 1
 }
 
+# Whether the server started as process `pid` is ready, as the test after
+# it tells: asked for up to ten seconds, or until the server has ended.
+started() {
+  local pid="$1"
+  shift
+  for _ in $(seq 100); do
+    "$@" && return 0
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  "$@"
+}
+
 # A fresh Xvfb display of the size WIDTHxHEIGHT, 24-bit; sets xvfb_pid and
 # DISPLAY. The server picks a free display itself and names it once it takes
 # connections.
@@ -224,12 +237,7 @@ start_xvfb() {
   Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp 3>"$number" >"$work/xvfb.log" 2>&1 &
   xvfb_pid=$!
   pids+=("$xvfb_pid")
-  for _ in $(seq 100); do
-    [ -s "$number" ] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  [ -s "$number" ] || { echo "$me: Xvfb did not start; it said:" >&2; cat "$work/xvfb.log" >&2; exit 1; }
+  started "$xvfb_pid" test -s "$number" || { echo "$me: Xvfb did not start; it said:" >&2; cat "$work/xvfb.log" >&2; exit 1; }
   DISPLAY=":$(tr -d '[:space:]' <"$number")"
   export DISPLAY
 }
@@ -303,12 +311,7 @@ start_weston() {
     --width="${1%x*}" --height="${1#*x}" --socket="$wayland_socket" >"$work/weston.log" 2>&1 &
   weston_pid=$!
   pids+=("$weston_pid")
-  for _ in $(seq 100); do
-    [ -S "$runtime/$wayland_socket" ] && break
-    kill -0 "$weston_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  [ -S "$runtime/$wayland_socket" ] || { echo "$me: weston did not start; it said:" >&2; cat "$work/weston.log" >&2; exit 1; }
+  started "$weston_pid" test -S "$runtime/$wayland_socket" || { echo "$me: weston did not start; it said:" >&2; cat "$work/weston.log" >&2; exit 1; }
   # Its output's window, mapped and drawn once, before the client comes.
   sleep 1
 }
