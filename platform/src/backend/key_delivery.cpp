@@ -16,6 +16,9 @@ constexpr int64 kFramesDown = 2;
 // Far more than anyone types in two frames: this many held means the frames
 // have stopped, and holding on would only pile the messages up.
 constexpr size_t kMostHeld = 256;
+// A few taps' worth, and some repeats, in the second or so before the saver
+// shows: more is keys leaned on, whose newest say what is down now.
+constexpr size_t kMostEarly = 64;
 
 bool IsPress(uint32 what) { return what == B_KEY_DOWN || what == B_UNMAPPED_KEY_DOWN; }
 bool IsRelease(uint32 what) { return what == B_KEY_UP || what == B_UNMAPPED_KEY_UP; }
@@ -32,11 +35,26 @@ int32 KeyOf(const BMessage& message) {
 }  // namespace
 
 void KeyDelivery::Send(const BMessage& message) {
-  fStack.WithHolder([&](ScreenClient* holder) {
+  // Under the stack's lock either way, so that a key kept for the first
+  // window cannot come in after that window's hand-over.
+  fStack.WithHolderOrNone([&](ScreenClient* holder) {
     std::lock_guard<std::mutex> guard(fMutex);
+    if (holder == nullptr) {
+      KeepForTheFirst(message);
+      return;
+    }
     fHeld.push_back(message);
     HandOnDue(holder);
   });
+}
+
+void KeyDelivery::KeepForTheFirst(const BMessage& message) {
+  // Once a window has had the display, one that ends takes its keys along.
+  if (fHandedOver) return;
+  // Dropping the oldest keeps every release that the window will hear,
+  // so no key is left down in its table for want of one.
+  if (fEarly.size() == kMostEarly) fEarly.pop_front();
+  fEarly.push_back(message);
 }
 
 void KeyDelivery::FrameWaited() {
@@ -48,11 +66,16 @@ void KeyDelivery::FrameWaited() {
   });
 }
 
-void KeyDelivery::HandOver() {
+void KeyDelivery::HandOver(ScreenClient* client) {
   std::lock_guard<std::mutex> guard(fMutex);
   fHeld.clear();
   fDown.clear();
   fHolding = false;
+  if (fHandedOver) return;
+  fHandedOver = true;
+  // The keys typed before it are the first window's, held back as its own.
+  fHeld.swap(fEarly);
+  HandOnDue(client);
 }
 
 void KeyDelivery::HandOnDue(ScreenClient* holder) {

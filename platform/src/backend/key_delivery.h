@@ -5,6 +5,11 @@
 // until the system has been through a whole frame with the key down, and
 // what comes after it for the same key waits behind it; other keys go on.
 // The window hears every message, unchanged, each key's in the order typed.
+// The desktop window is up, black, and takes keys before any window has the
+// display (the host's window hands over to the saver's full-screen one):
+// the last few typed then are kept, in order, and the first window to get
+// the display hears them ahead of its connection, as a key planned for the
+// next connection is.
 #ifndef QUORVANE_PLATFORM_SRC_BACKEND_KEY_DELIVERY_H
 #define QUORVANE_PLATFORM_SRC_BACKEND_KEY_DELIVERY_H
 
@@ -28,15 +33,17 @@ class KeyDelivery {
 
   // A key message (B_KEY_DOWN, B_KEY_UP, B_UNMAPPED_KEY_DOWN or
   // B_UNMAPPED_KEY_UP, with its "key"): handed to the window now, or once
-  // it is due and what is held before it for its key has gone. Dropped
-  // while no window is shown.
+  // it is due and what is held before it for its key has gone. Kept for
+  // the first window to be shown while none has been yet; dropped while no
+  // window is shown after that.
   void Send(const BMessage& message);
   // A retrace wait has ended: the system has been through one more frame.
   // Hands on what that made due.
   void FrameWaited();
-  // For the stack's before-connect hook (its lock held): another window has
-  // the display, and what was held for the one before is dropped.
-  void HandOver();
+  // For the stack's before-connect hook (its lock held): the client is to
+  // have the display, and what was held for the one before is dropped. The
+  // first client hears what was typed before it.
+  void HandOver(ScreenClient* client);
 
  private:
   using FrameCount = std::atomic<int64>;
@@ -45,6 +52,7 @@ class KeyDelivery {
   void HandOnDue(ScreenClient* holder);
   bool Due(const BMessage& message) const;
   void HandOn(ScreenClient* holder, const BMessage& message);
+  void KeepForTheFirst(const BMessage& message);
 
   ScreenStack& fStack;
   // Shared with the notes of handled presses, which may run on a window's
@@ -60,6 +68,9 @@ class KeyDelivery {
   // The keys down, by raw key code: the frame count at which the window
   // handled the press, or kNotYetHandled.
   std::map<int32, std::shared_ptr<FrameCount>> fDown;
+  // Typed while no window had been shown yet, oldest first.
+  std::deque<BMessage> fEarly;
+  bool fHandedOver = false;
 };
 
 }  // namespace standin

@@ -95,6 +95,11 @@ bool ScreenStack::WithHolder(const std::function<void(ScreenClient*)>& fn) {
   return true;
 }
 
+void ScreenStack::WithHolderOrNone(const std::function<void(ScreenClient*)>& fn) {
+  Guard guard(fMutex);
+  fn(Top());
+}
+
 bool ScreenStack::HasDisplay() const {
   Guard guard(fMutex);
   return Top() != nullptr && fConnected;

@@ -54,6 +54,9 @@ class ScreenStack {
   // Runs fn on the top window, connected or not, while it cannot go away.
   // False when no window is shown.
   bool WithHolder(const std::function<void(ScreenClient*)>& fn);
+  // As WithHolder, but fn runs in either case, given null when no window is
+  // shown: no window can be shown while fn decides what to do without one.
+  void WithHolderOrNone(const std::function<void(ScreenClient*)>& fn);
 
   bool HasDisplay() const;
   // A copy of the display memory, taken under the holder's lock; empty while

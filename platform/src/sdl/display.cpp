@@ -47,7 +47,7 @@ std::string DisplayNames() {
 
 SdlDisplay::SdlDisplay()
     : fStack([this](ScreenClient* client) {
-        fKeys.HandOver();
+        fKeys.HandOver(client);
         fPlan.BeforeConnection(client);
       }),
       fPlan(fStack),

@@ -123,11 +123,15 @@ class TableWindow final : public ScreenClient {
 // A desktop display's keys and frames, as a script plays them.
 class KeyScript {
  public:
-  explicit KeyScript(bool slowWindow) : fWindow(slowWindow) { fStack.Show(&fWindow); }
+  // Unless `shown` is false, the window has the display from the start.
+  explicit KeyScript(bool slowWindow, bool shown = true) : fWindow(slowWindow) {
+    if (shown) fStack.Show(&fWindow);
+  }
   ~KeyScript() { fStack.Forget(&fWindow); }
 
   // "+K" presses key K and "-K" lets it go, "p" is the saver reading its
-  // key table, "f" a retrace wait ending, "w" the window's loop catching up.
+  // key table, "f" a retrace wait ending, "w" the window's loop catching up,
+  // "s" the window shown, taking the display, and "h" it hidden.
   void Play(const std::string& script) {
     std::istringstream steps(script);
     for (std::string step; steps >> step;) {
@@ -143,6 +147,10 @@ class KeyScript {
         fKeys.FrameWaited();
       } else if (step == "w") {
         fWindow.CatchUp();
+      } else if (step == "s") {
+        fStack.Show(&fWindow);
+      } else if (step == "h") {
+        fStack.Hide(&fWindow);
       } else {
         ADD_FAILURE() << "no such step " << step;
       }
@@ -157,7 +165,7 @@ class KeyScript {
 
  private:
   TableWindow fWindow;
-  ScreenStack fStack{[this](ScreenClient*) { fKeys.HandOver(); }};
+  ScreenStack fStack{[this](ScreenClient* client) { fKeys.HandOver(client); }};
   KeyDelivery fKeys{fStack};
   std::vector<std::string> fReads;
   std::vector<KeyFields> fSent;
@@ -216,6 +224,63 @@ TEST(KeyDelivery, AWindowThatTakesTheDisplayHearsNothingHeldForTheOneBefore) {
   EXPECT_EQ(next.Read(), "");
   EXPECT_EQ(next.Heard().size(), 2u);
   EXPECT_EQ(script.Heard().size(), 2u) << "the presses went at once; the held release never";
+  script.Stack().Forget(&next);
+}
+
+TEST(KeyDelivery, KeysTypedBeforeAnyWindowHasTheDisplayAreTheFirstWindowsKeys) {
+  // The desktop window is up, black, before the saver's window is shown:
+  // what is typed on it is handed to that window ahead of its connection
+  // and held back for its frames as the window's own keys are.
+  struct Case {
+    const char* name;
+    const char* script;
+    std::vector<std::string> reads;
+    bool slowWindow = false;
+  };
+  const Case cases[] = {
+      {"a tap", "+E -E s p f p f p", {"E", "E", ""}},
+      {"a tap, the window slow to handle it", "+E -E s f f w p f p f w p", {"E", "E", ""}, true},
+      {"two keys tapped", "+A -A +E -E s p f p f p", {"AE", "AE", ""}},
+      {"a key still down", "+S s p f p f p -S p", {"S", "S", "S", ""}},
+      {"a release with its press before", "+E f f -E s p f p f p", {"E", "E", ""}},
+      {"a key held, then tapped again once shown", "+E s +E -E p f p f p f p",
+       {"E", "E", "", ""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    KeyScript script(c.slowWindow, false);
+    script.Play(c.script);
+    EXPECT_EQ(script.Reads(), c.reads);
+    EXPECT_EQ(ByKey(script.Heard()), ByKey(script.Sent()));
+  }
+}
+
+TEST(KeyDelivery, OfTheKeysTypedBeforeAnyWindowTheLatestFewAreKept) {
+  // Keys leaned on while the saver starts: the window hears the newest of
+  // them, in order, and no release goes missing behind its press.
+  KeyScript script(false, false);
+  std::string taps;
+  for (int i = 0; i < 100; ++i) taps += i % 2 == 0 ? "+A -A " : "+E -E ";
+  std::string frames;
+  for (int i = 0; i < 200; ++i) frames += "f ";
+  script.Play(taps + "s " + frames);
+  const std::vector<KeyFields> sent = script.Sent();
+  ASSERT_GE(script.Heard().size(), 16u);
+  ASSERT_LT(script.Heard().size(), sent.size());
+  const std::vector<KeyFields> newest(sent.end() - script.Heard().size(), sent.end());
+  EXPECT_EQ(ByKey(script.Heard()), ByKey(newest));
+  EXPECT_TRUE(script.Heard().front().what == B_KEY_DOWN) << "the oldest go as taps, whole";
+}
+
+TEST(KeyDelivery, OnceAWindowHasHadTheDisplayKeysWithNoWindowAreDropped) {
+  // The saver's run has ended, its window gone: what is typed then is for
+  // nobody, and a window shown later does not hear it.
+  KeyScript script(false);
+  script.Play("+A -A f f f h +E -E");
+  TableWindow next(false);
+  script.Stack().Show(&next);
+  EXPECT_TRUE(next.Heard().empty());
+  EXPECT_EQ(script.Heard().size(), 2u);
   script.Stack().Forget(&next);
 }
 
