@@ -9,11 +9,13 @@
 #include <chrono>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "support/desktop_session.h"
+#include "support/map_watch.h"
 #include "support/program_fixture.h"
 #include "support/temp_folder.h"
 
@@ -34,6 +36,10 @@ struct TappedRun {
   TempFolder config;
   TempFolder captures;
   std::unique_ptr<Process> program;
+  std::unique_ptr<desktop_test::MapWatch> watch;
+
+  // Before Start, to learn when the program's window comes on the screen.
+  void WatchForTheWindow() { watch = std::make_unique<desktop_test::MapWatch>(xvfb.Display()); }
 
   void Start(const std::vector<std::string>& args) {
     std::vector<std::string> argv{kProgram};
@@ -97,6 +103,68 @@ TEST(QuickTap, EscapeTappedBackToBackEndsEveryRun) {
       EXPECT_EQ(status, 0) << run->Err();
     }
     EXPECT_EQ(ended, kRuns) << ended << " of " << kRuns << " tapped runs ended";
+  }
+}
+
+// The saver's window is on the screen, and has the keyboard, well before
+// the saver shows its first frame: the module waits 0.6 s before it starts
+// its effect. A tap in that black stretch is the saver's as much as one a
+// moment later, and is read at its first frame.
+TEST(QuickTap, EscapeTappedOnTheBlackWindowBeforeTheFirstFrameEndsTheRun) {
+  if (desktop_test::FindTool("xdotool").empty()) GTEST_SKIP() << "xdotool is needed to type";
+  if (!desktop_test::kSpeaksX11) GTEST_SKIP() << "the tests need Xlib to see the window mapped";
+  // One tap a run, spread over the first 0.36 s after the map.
+  constexpr int kTaps = 10;
+  constexpr auto kTapStep = std::chrono::milliseconds(40);
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+  };
+  const Case cases[] = {{"the whole screen", {}}, {"a window", {"--window"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::unique_ptr<TappedRun>> runs;
+    for (int i = 0; i < kTaps; ++i) {
+      runs.push_back(std::make_unique<TappedRun>());
+      QUORVANE_NEED_X_SERVER(runs.back()->xvfb);
+      runs.back()->WatchForTheWindow();
+      ASSERT_TRUE(runs.back()->watch->Watching());
+      runs.back()->Start(c.args);
+      ASSERT_TRUE(runs.back()->program->Started());
+    }
+    // Each run is tapped from a thread of its own, timed from its own map.
+    std::vector<std::optional<Clock::duration>> tappedAfter(kTaps);
+    std::vector<std::thread> tappers;
+    for (int i = 0; i < kTaps; ++i) {
+      tappers.emplace_back([&, i] {
+        const auto mapped = runs[i]->watch->WaitForMap(program_test::kHungAfter);
+        if (!mapped) return;
+        std::this_thread::sleep_until(*mapped + i * kTapStep);
+        runs[i]->Tap();
+        tappedAfter[i] = Clock::now() - *mapped;
+      });
+    }
+    for (std::thread& tapper : tappers) tapper.join();
+
+    const auto bound = Clock::now() + program_test::kHungAfter;
+    int ended = 0;
+    std::string lost;
+    for (int i = 0; i < kTaps; ++i) {
+      ASSERT_TRUE(tappedAfter[i].has_value()) << "run " << i << " never mapped its window\n"
+                                              << runs[i]->Err();
+      const int status =
+          runs[i]->program->Wait(std::max(bound - Clock::now(), Clock::duration(0)));
+      if (status == Process::kStillRunning) {
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(*tappedAfter[i]);
+        lost += " " + std::to_string(ms.count()) + " ms";
+        continue;
+      }
+      ++ended;
+      EXPECT_EQ(status, 0) << runs[i]->Err();
+    }
+    EXPECT_EQ(ended, kTaps) << ended << " of " << kTaps
+                            << " runs tapped early ended; the taps lost came after the map by"
+                            << lost;
   }
 }
 
