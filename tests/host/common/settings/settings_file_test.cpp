@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -12,6 +14,7 @@
 #include "common/files/output_file.h"
 #include "support/settings_message.h"
 #include "support/temp_folder.h"
+#include "support/unprivileged_user.h"
 
 namespace quorvane {
 namespace {
@@ -121,14 +124,21 @@ TEST_F(SettingsFileTest, AFailedWriteReportsAndLeavesNothing) {
   EXPECT_FALSE(error.empty());
 }
 
+// Root writes through a folder's permissions; the write is made by a user
+// whom they stop, nobody where the suite runs as root.
 TEST_F(SettingsFileTest, AFailedWriteInAReadOnlyFolderKeepsTheOldFile) {
-  if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders anyway";
+  const UnprivilegedUser user = TheUnprivilegedUser();
   WriteTextFile(path_, "old\n");
+  GiveTo(user, folder_.path());
   ASSERT_EQ(chmod(folder_.path().c_str(), 0500), 0);
-  std::string error;
-  EXPECT_FALSE(WriteWholeFile(path_, "new\n", OutputRules{}, &error));
+  const std::string error = InChildAs(user, [&]() -> std::string {
+    std::string error;
+    if (WriteWholeFile(path_, "new\n", OutputRules{}, &error)) return "";
+    return error;
+  });
   chmod(folder_.path().c_str(), 0700);
-  EXPECT_FALSE(error.empty());
+  EXPECT_FALSE(error.empty()) << "a write into a read-only folder said it worked";
+  EXPECT_EQ(error, "cannot replace " + path_ + ": " + std::strerror(EACCES));
   EXPECT_EQ(ReadTextFile(path_), "old\n");
   EXPECT_EQ(EntriesIn(folder_.path()), 1u);
 }
