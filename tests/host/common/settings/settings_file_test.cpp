@@ -87,6 +87,30 @@ TEST_F(SettingsFileTest, AnUnreadableEntryIsSetAsideToo) {
   EXPECT_TRUE(fs::is_directory(path_ + ".damaged"));
 }
 
+// Permissions say nothing of what the file holds: a file the user may not
+// read is no damage, and is left where it is even where a damaged one would
+// be moved aside.
+TEST_F(SettingsFileTest, AFileThatCannotBeReadIsLeftAsItIsWithTheReason) {
+  const UnprivilegedUser user = TheUnprivilegedUser();
+  GiveTo(user, folder_.path());
+  WriteTextFile(path_, "palpower float 3\nnum_p int32 7\n");
+  MakeUnreadableFor(user, path_);
+  const std::string answer = InChildAs(user, [&]() -> std::string {
+    BMessage message;
+    const LoadResult result = LoadSettingsFile(path_, &message, DamagedFile::kMoveAside);
+    std::string wrong;
+    if (!result.fileThere) wrong += "the file is said to be gone; ";
+    if (!result.unreadable) wrong += "the file is not said to be unreadable; ";
+    if (message.CountNames(B_ANY_TYPE) != 0) wrong += "something was loaded; ";
+    const std::string said = "cannot read " + path_ + ": " + std::strerror(EACCES);
+    if (result.problem != said) wrong += "it said '" + result.problem + "'; ";
+    return wrong;
+  });
+  EXPECT_EQ(answer, "");
+  EXPECT_TRUE(fs::exists(path_));
+  EXPECT_EQ(EntriesIn(folder_.path()), 1u) << "nothing was set aside";
+}
+
 TEST_F(SettingsFileTest, MoveAsideCountsOnPastTakenNames) {
   WriteTextFile(path_, "third");
   WriteTextFile(path_ + ".damaged", "first");
