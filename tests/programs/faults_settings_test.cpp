@@ -200,16 +200,32 @@ FolderState StateOf(const std::string& folder, const std::string& file) {
 // its own; a command whose job is to write the file fails and writes nothing.
 TEST(SettingsFaults, AFileThatCannotBeReadIsNamedAndLeftAsItIs) {
   const UnprivilegedUser user = TheUnprivilegedUser();
+  const auto ran = [](const ProgramResult& result) {
+    EXPECT_NE(result.out.find("FPS: "), std::string::npos) << result.out;
+  };
+  const auto showedTheDefaults = [](const ProgramResult& result) {
+    EXPECT_EQ(result.out, "palpower=1\nnum_p=250\n");
+  };
+  const auto recorded = [](const ProgramResult& result) {
+    EXPECT_EQ(result.out.size(), 2u * 640 * 480 * 3);
+  };
+  const auto nothing = [](const ProgramResult& result) { EXPECT_EQ(result.out, ""); };
   const struct {
     const char* name;
     std::vector<std::string> args;
     int status;
     std::string tail;  // after the reason on the one line said
+    std::function<void(const ProgramResult&)> out;
   } cases[] = {
-      {"a run", {"--offscreen", "--frames", "10"}, 0, "; using the default settings"},
-      {"config --show", {"config", "--show"}, 0, "; using the default settings"},
-      {"config --set", {"config", "--set", "num_p=40"}, 1, ""},
-      {"config --reset", {"config", "--reset"}, 1, ""},
+      {"a run", {"--offscreen", "--frames", "10"}, 0, "; using the default settings", ran},
+      {"a recording",
+       {"record", "--frames", "2", "--format", "rgb24", "--quiet", "--out", "-"},
+       0,
+       "; using the default settings",
+       recorded},
+      {"config --show", {"config", "--show"}, 0, "; using the default settings", showedTheDefaults},
+      {"config --set", {"config", "--set", "num_p=40", "--show"}, 1, "", nothing},
+      {"config --reset", {"config", "--reset"}, 1, "", nothing},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -229,11 +245,7 @@ TEST(SettingsFaults, AFileThatCannotBeReadIsNamedAndLeftAsItIs) {
                                   {"DISPLAY", ""},
                                   {"WAYLAND_DISPLAY", ""}});
     EXPECT_EQ(result.status, c.status) << result.err;
-    if (c.status == 0 && c.args.front() == "config") {
-      EXPECT_EQ(result.out, "palpower=1\nnum_p=250\n");
-    } else if (c.status == 0) {
-      EXPECT_NE(result.out.find("FPS: "), std::string::npos) << result.out;
-    }
+    c.out(result);
     // A run also tells of the shipped pictures it puts in place.
     std::vector<std::string> said;
     for (const std::string& line : Lines(result.err)) {
