@@ -20,7 +20,7 @@ bool LoadStored(SettingsAccess access, std::string* path, BMessage* stored) {
   const UserSettings settings = LoadUserSettings("", access);
   *path = settings.path;
   *stored = settings.message;
-  return !path->empty();
+  return !path->empty() && (access != SettingsAccess::kWrites || settings.writable);
 }
 
 int RunOnTheCommandLine(const ConfigRequest& request) {
@@ -31,7 +31,7 @@ int RunOnTheCommandLine(const ConfigRequest& request) {
   const bool writes = request.reset || !request.assignments.empty();
   std::string path;
   BMessage stored;
-  if (!LoadStored(writes ? SettingsAccess::kMayChange : SettingsAccess::kReadOnly, &path,
+  if (!LoadStored(writes ? SettingsAccess::kWrites : SettingsAccess::kReadOnly, &path,
                   &stored)) {
     return 1;
   }

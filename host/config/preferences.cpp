@@ -37,8 +37,9 @@ int RunConfigWindow() {
   DisplayCloser closer;
   BApplication application(kSignature);
 
-  const UserSettings loaded = LoadUserSettings("; the settings cannot be kept");
-  if (loaded.path.empty()) return 1;
+  const UserSettings loaded =
+      LoadUserSettings("; the settings cannot be kept", SettingsAccess::kWrites);
+  if (loaded.path.empty() || !loaded.writable) return 1;
   SettingsStore store{loaded.path, loaded.message};
 
   const std::unique_ptr<SaverAddon> addon = LoadInstalledAddon();

@@ -7,9 +7,12 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -29,6 +32,7 @@
 #include "support/program_fixture.h"
 #include "support/run_program.h"
 #include "support/temp_folder.h"
+#include "support/unprivileged_user.h"
 
 namespace {
 
@@ -195,6 +199,30 @@ TEST_F(ConfigWindowTest, ShowsTheWholePanelInAFrameWithTheTestButton) {
   EXPECT_GT(darkPixels(bars[0].bottom + 1, bars[1].top - 1), 200);
   EXPECT_GT(darkPixels(bars[1].bottom + 1, bars[1].bottom + 120), 200);
   CloseWithEscape();
+}
+
+// Closing the window saves the settings: over a file the user may not read
+// that would put the defaults in its place, so the window does not open.
+TEST_F(ConfigWindowTest, ASettingsFileThatCannotBeReadIsToldAndNeverReplaced) {
+  const UnprivilegedUser user = TheUnprivilegedUser();
+  GiveTo(user, config_.path());
+  Store("palpower float 3\nnum_p int32 7\n");
+  MakeUnreadableFor(user, SettingsPath());
+  struct stat before {};
+  ASSERT_EQ(stat(SettingsPath().c_str(), &before), 0);
+
+  const ProgramResult result = RunProgramAsUnprivileged(user, kProgram, {"config"}, Env());
+  EXPECT_EQ(result.status, 1) << result.err;
+  EXPECT_EQ(result.err, "quorvane: cannot read " + SettingsPath() + ": " + std::strerror(EACCES) +
+                            "; the settings cannot be kept\n");
+  struct stat after {};
+  ASSERT_EQ(stat(SettingsPath().c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino) << "the file was replaced";
+  EXPECT_EQ(after.st_mode, before.st_mode);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(config_ / "Quorvane"),
+                          std::filesystem::directory_iterator()),
+            1)
+      << "something was set aside";
 }
 
 TEST_F(ConfigWindowTest, DraggingTheParticleThumbToTheMiddleIsWhatClosingSaves) {

@@ -31,6 +31,7 @@
 #include "common/settings/settings_format.h"
 #include "support/run_program.h"
 #include "support/temp_folder.h"
+#include "support/unprivileged_user.h"
 
 namespace quorvane {
 namespace {
@@ -167,6 +168,94 @@ TEST(SettingsFaults, AReadOnlyFileIsReadAndNeverTouched) {
   struct stat info;
   ASSERT_EQ(stat(path.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 07777, 0444u);
+}
+
+// What lies in the settings folder, and the settings file's owner, mode
+// and inode: a file replaced by one of the same bytes is not left as it is.
+struct FolderState {
+  std::map<std::string, std::string> entries;
+  uid_t owner = 0;
+  mode_t mode = 0;
+  ino_t inode = 0;
+  bool operator==(const FolderState&) const = default;
+};
+
+FolderState StateOf(const std::string& folder, const std::string& file) {
+  FolderState state;
+  for (auto& entry : fs::directory_iterator(folder)) {
+    state.entries[entry.path().filename()] = ReadTextFile(entry.path());
+  }
+  struct stat info {};
+  stat(file.c_str(), &info);
+  state.owner = info.st_uid;
+  state.mode = info.st_mode;
+  state.inode = info.st_ino;
+  return state;
+}
+
+// A settings file the user may not read (another owner's of mode 0600; the
+// test's own of mode 0000 where it is no root) is no damage: every command
+// names it with the reason and leaves it as it is, and an earlier damaged
+// copy beside it too. A run goes on with the defaults and makes no file of
+// its own; a command whose job is to write the file fails and writes nothing.
+TEST(SettingsFaults, AFileThatCannotBeReadIsNamedAndLeftAsItIs) {
+  const UnprivilegedUser user = TheUnprivilegedUser();
+  const auto ran = [](const ProgramResult& result) {
+    EXPECT_NE(result.out.find("FPS: "), std::string::npos) << result.out;
+  };
+  const auto showedTheDefaults = [](const ProgramResult& result) {
+    EXPECT_EQ(result.out, "palpower=1\nnum_p=250\n");
+  };
+  const auto recorded = [](const ProgramResult& result) {
+    EXPECT_EQ(result.out.size(), 2u * 640 * 480 * 3);
+  };
+  const auto nothing = [](const ProgramResult& result) { EXPECT_EQ(result.out, ""); };
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+    int status;
+    std::string tail;  // after the reason on the one line said
+    std::function<void(const ProgramResult&)> out;
+  } cases[] = {
+      {"a run", {"--offscreen", "--frames", "10"}, 0, "; using the default settings", ran},
+      {"a recording",
+       {"record", "--frames", "2", "--format", "rgb24", "--quiet", "--out", "-"},
+       0,
+       "; using the default settings",
+       recorded},
+      {"config --show", {"config", "--show"}, 0, "; using the default settings", showedTheDefaults},
+      {"config --set", {"config", "--set", "num_p=40", "--show"}, 1, "", nothing},
+      {"config --reset", {"config", "--reset"}, 1, "", nothing},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder config;
+    fs::create_directories(config / "Quorvane");
+    const std::string path = config / "Quorvane/Blur.settings";
+    WriteTextFile(path + ".damaged", "an earlier damaged copy\n");
+    GiveTo(user, config.path());
+    WriteTextFile(path, "palpower float 3\nnum_p int32 7\n");
+    MakeUnreadableFor(user, path);
+    const FolderState before = StateOf(config / "Quorvane", path);
+
+    const ProgramResult result =
+        RunProgramAsUnprivileged(user, kProgram, c.args,
+                                 {{"XDG_CONFIG_HOME", config.path()},
+                                  {"HOME", config.path()},
+                                  {"DISPLAY", ""},
+                                  {"WAYLAND_DISPLAY", ""}});
+    EXPECT_EQ(result.status, c.status) << result.err;
+    c.out(result);
+    // A run also tells of the shipped pictures it puts in place.
+    std::vector<std::string> said;
+    for (const std::string& line : Lines(result.err)) {
+      if (line.find("settings") != std::string::npos) said.push_back(line);
+    }
+    EXPECT_EQ(said, std::vector<std::string>{"quorvane: cannot read " + path + ": " +
+                                             std::strerror(EACCES) + c.tail})
+        << result.err;
+    EXPECT_TRUE(StateOf(config / "Quorvane", path) == before) << "the settings folder changed";
+  }
 }
 
 TEST(SettingsFaults, AFolderThatCannotBeUsedIsToldAndTheRunGoesOn) {

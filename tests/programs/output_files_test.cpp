@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "support/device_like.h"
+#include "support/file_attributes.h"
 #include "support/pipe_reader.h"
 #include "support/program_fixture.h"
 #include "support/run_program.h"
@@ -212,6 +213,35 @@ TEST_F(OutputFilesTest, EachKindOfTargetIsReplacedWholeAndNothingIsLeftBeside) {
       EXPECT_EQ(Entries(elsewhere.path()), elsewhereExpected);
       fs::remove(path);
     }
+  }
+}
+
+// `setfacl -m u:someone:rw` and `setfattr -n user.…` on a file, and then a
+// recording or a save over it: the new file has the same ACL (the named
+// entry, and the group bits of the mode as the ACL's mask, not write for the
+// group), the same attributes and the same mode.
+TEST_F(OutputFilesTest, AReplacedFileKeepsItsAclAndExtendedAttributes) {
+  using namespace file_attributes;
+  if (const std::string why = WhyNoAttributesIn(root_.path()); !why.empty()) GTEST_SKIP() << why;
+  for (const Writer* writer : {&kRecorder, &kSettings}) {
+    SCOPED_TRACE(writer->what);
+    const std::string path = PathFor(*writer);
+    OldFile(path, 0640);
+    ASSERT_EQ(SetAttribute(path, kAccessAcl,
+                           AclWithNamedUser(65534, kRead | kWrite, kRead | kWrite, kRead,
+                                            kRead | kWrite, 0)),
+              0);
+    ASSERT_EQ(SetAttribute(path, "user.xdg.origin.url", "https://example.org/"), 0);
+    const std::map<std::string, std::string> before = AttributesOf(path);
+    const struct stat old = LookAt(path);
+
+    const ProgramResult result = Write(*writer, path);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(writer->wrote(ReadTextFile(path)));
+    EXPECT_EQ(AttributesOf(path), before);
+    EXPECT_EQ(LookAt(path).st_mode, old.st_mode);
+    EXPECT_NE(LookAt(path).st_ino, old.st_ino) << "a new file took the old one's place";
+    fs::remove(path);
   }
 }
 

@@ -3,6 +3,8 @@
 #ifndef QUORVANE_TESTS_SUPPORT_RUN_PROGRAM_H
 #define QUORVANE_TESTS_SUPPORT_RUN_PROGRAM_H
 
+#include <sys/types.h>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -18,6 +20,19 @@ struct ProgramResult {
 // rather than the whole suite.
 ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                          const std::map<std::string, std::string>& env);
+
+// A user and group to run a program as.
+struct UserIds {
+  uid_t uid = 0;
+  gid_t gid = 0;
+};
+
+// RunProgram with the program run as `user` and no supplementary groups:
+// for the test that runs as root, which permissions do not stop
+// (support/unprivileged_user.h).
+ProgramResult RunProgramAs(const UserIds& user, const std::string& program,
+                           const std::vector<std::string>& args,
+                           const std::map<std::string, std::string>& env);
 
 std::vector<std::string> Lines(const std::string& text);
 

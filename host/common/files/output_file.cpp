@@ -6,9 +6,11 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/xattr.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -231,6 +233,77 @@ std::string TemporaryName() {
   return name;
 }
 
+// --- What a replaced file keeps beside its bytes ---
+
+constexpr const char* kAccessAcl = "system.posix_acl_access";
+
+// The names in what listxattr fills in, each ended by a zero byte.
+std::vector<std::string> NamesIn(const std::vector<char>& list, size_t size) {
+  std::vector<std::string> names;
+  for (size_t at = 0; at < size;) {
+    const size_t end = std::find(list.begin() + at, list.begin() + size, '\0') - list.begin();
+    if (end > at) names.emplace_back(list.data() + at, end - at);
+    at = end + 1;
+  }
+  return names;
+}
+
+// The attributes' names that `list` (listxattr's shape) answers; none where
+// the file system keeps none.
+template <typename List>
+std::vector<std::string> AttributeNames(List list) {
+  for (;;) {
+    const ssize_t size = list(nullptr, 0);
+    if (size <= 0) return {};
+    std::vector<char> buffer(static_cast<size_t>(size));
+    const ssize_t got = list(buffer.data(), buffer.size());
+    if (got < 0 && errno == ERANGE) continue;  // more were added since
+    if (got <= 0) return {};
+    return NamesIn(buffer, static_cast<size_t>(got));
+  }
+}
+
+// The value of the attribute `name` of the file at path, or false.
+bool AttributeValue(const std::string& path, const std::string& name, std::vector<char>* value) {
+  for (;;) {
+    const ssize_t size = lgetxattr(path.c_str(), name.c_str(), nullptr, 0);
+    if (size < 0) return false;
+    value->resize(static_cast<size_t>(size));
+    const ssize_t got = lgetxattr(path.c_str(), name.c_str(), value->data(), value->size());
+    if (got < 0 && errno == ERANGE) continue;  // it grew since
+    if (got < 0) return false;
+    value->resize(static_cast<size_t>(got));
+    return true;
+  }
+}
+
+// What belongs to the old bytes and not to the file: the kernel drops file
+// capabilities whenever a file is written, and the integrity measures
+// describe the old contents.
+bool BelongsToTheOldBytes(const std::string& name) {
+  return name == "security.capability" || name == "security.evm" || name == "security.ima";
+}
+
+// Gives the new file at fd the extended attributes of the old file at path:
+// the ACL among them (system.posix_acl_access), which the mode alone cannot
+// carry, and nothing the folder's default ACL gave it that the old file did
+// not have. What the file system or the user's rights refuse is not kept,
+// as where no file system keeps any (README, "Settings").
+void KeepAttributes(const std::string& path, int fd) {
+  const std::vector<std::string> names = AttributeNames(
+      [&](char* list, size_t size) { return llistxattr(path.c_str(), list, size); });
+  bool hadAcl = false;
+  std::vector<char> value;
+  for (const std::string& name : names) {
+    if (BelongsToTheOldBytes(name)) continue;
+    hadAcl = hadAcl || name == kAccessAcl;
+    if (AttributeValue(path, name, &value)) {
+      fsetxattr(fd, name.c_str(), value.data(), value.size(), 0);
+    }
+  }
+  if (!hadAcl) fremovexattr(fd, kAccessAcl);
+}
+
 // The new name must reach the disk too, or a crash could bring back the old
 // file after we said it was replaced.
 void SyncFolder(int folder) {
@@ -325,11 +398,14 @@ bool OutputFile::OpenInFolder(const std::string& target, bool existed, mode_t pe
     }
   }
   if (fd_ < 0 && !MakeNamedTemporary(rules.newPermissions, error)) return false;
-  // A replaced file keeps its permissions.
+  // A replaced file keeps its permissions, then its ACL and the rest of its
+  // attributes, which the mode's group bits (an ACL's mask) cannot stand in
+  // for.
   if (existed && fchmod(fd_, permissions) != 0) {
     *error = Because("cannot set the permissions of " + target, errno);
     return false;
   }
+  if (existed) KeepAttributes(target, fd_);
   return true;
 }
 

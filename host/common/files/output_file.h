@@ -10,7 +10,9 @@
 //     under the name at the commit; where the file system cannot make one,
 //     a short hidden temporary name on the process's list of names removed
 //     at the end (common/process/ending.h), renamed at the commit. A
-//     replaced file keeps its permissions.
+//     replaced file keeps its permissions, ACL and extended attributes
+//     where the file system takes them; it is a new file all the same, so
+//     hard links to the old one keep the old bytes, and it is the writer's.
 //   a device, a named pipe, a descriptor under /proc/self/fd: opened and
 //     written where it is (a regular file reached that way is emptied first).
 //   a Unix socket: connected to as a stream and written into, for a program
@@ -38,7 +40,8 @@ struct OutputRules {
   // False: fail with EEXIST's message when anything is at the path, a link
   // too, and never write anything there but a new file.
   bool replace = true;
-  // A new file's permissions, less the umask. A replaced file keeps its own.
+  // A new file's permissions, less the umask. A replaced file keeps its own
+  // (and its ACL).
   mode_t newPermissions = 0600;
   // A path that reaches this process's standard output (/dev/stdout) is
   // written through it, as OnStandardOutput does, at its place in a file

@@ -45,13 +45,14 @@ int OpenWithoutWaiting(const std::string& path) {
 }
 
 bool ReadAll(const Descriptor& file, const std::string& path, size_t maxBytes,
-             std::string* contents, std::string* error) {
+             std::string* contents, std::string* error, int* failedCall) {
   std::string data;
   char buffer[65536];
   for (;;) {
     const ssize_t got = read(file.get(), buffer, sizeof buffer);
     if (got < 0) {
       if (errno == EINTR) continue;
+      *failedCall = errno;
       *error = Because("cannot read " + path, errno);
       return false;
     }
@@ -81,14 +82,19 @@ std::string KindOfFile(mode_t mode) {
 }
 
 bool ReadPlainFile(const std::string& path, size_t maxBytes, std::string* contents,
-                   std::string* error) {
+                   std::string* error, int* failedCall) {
+  int unused = 0;
+  if (failedCall == nullptr) failedCall = &unused;
+  *failedCall = 0;
   const Descriptor file(OpenWithoutWaiting(path));
   if (file.get() < 0) {
+    *failedCall = errno;
     *error = Because("cannot open " + path, errno);
     return false;
   }
   struct stat info;
   if (fstat(file.get(), &info) != 0) {
+    *failedCall = errno;
     *error = Because("cannot look at " + path, errno);
     return false;
   }
@@ -100,7 +106,7 @@ bool ReadPlainFile(const std::string& path, size_t maxBytes, std::string* conten
     *error = TooLarge(path, maxBytes);
     return false;
   }
-  return ReadAll(file, path, maxBytes, contents, error);
+  return ReadAll(file, path, maxBytes, contents, error, failedCall);
 }
 
 }  // namespace quorvane

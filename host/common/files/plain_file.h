@@ -19,9 +19,11 @@ std::string KindOfFile(mode_t mode);
 // The whole file at path, opened once without waiting and then checked on
 // the open descriptor: a regular file of at most maxBytes. False with
 // *error naming the file and what is wrong ("cannot open P: Permission
-// denied", "P is a named pipe, not a plain file").
+// denied", "P is a named pipe, not a plain file"), and *failedCall, when
+// given, the errno of the call that failed, or 0 when what is there is not
+// a plain file of that size: a file that cannot be read is not a wrong one.
 bool ReadPlainFile(const std::string& path, size_t maxBytes, std::string* contents,
-                   std::string* error);
+                   std::string* error, int* failedCall = nullptr);
 
 }  // namespace quorvane
 

@@ -58,8 +58,7 @@ LoadResult LoadSettingsFile(const std::string& path, BMessage* into, DamagedFile
   // still the user's file.
   if (stat(path.c_str(), &info) != 0) {
     if (errno == ENOENT || errno == ENOTDIR) return LoadResult{};
-    return LoadResult{true, Because("cannot look at the settings file " + path, errno) +
-                                "; using the default settings"};
+    return LoadResult{true, Because("cannot look at the settings file " + path, errno), true};
   }
   if (!S_ISREG(info.st_mode)) {
     return SetAside(path, "the settings file " + path + " is " + KindOfFile(info.st_mode) +
@@ -67,7 +66,11 @@ LoadResult LoadSettingsFile(const std::string& path, BMessage* into, DamagedFile
   }
   // Something else may have been put there since the look; what is read is
   // checked again on the open file.
-  if (!ReadPlainFile(path, kMaxSettingsBytes, &text, &error)) {
+  int failedCall = 0;
+  if (!ReadPlainFile(path, kMaxSettingsBytes, &text, &error, &failedCall)) {
+    // A file this user may not read, or a disk that fails, says nothing of
+    // what the file holds: it is not damage to set aside and replace.
+    if (failedCall != 0) return LoadResult{true, Because("cannot read " + path, failedCall), true};
     return SetAside(path, "unreadable settings file: " + error, damaged);
   }
   // A trial parse first, so that a file damaged halfway leaves nothing of it

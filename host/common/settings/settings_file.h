@@ -19,19 +19,27 @@ struct LoadResult {
   // Whether a file still lies at the path after loading. A damaged file that
   // was moved aside no longer does.
   bool fileThere = false;
-  // One line for the user when the file was damaged or unreadable; empty else.
+  // One line for the user when the file was damaged; for one that could not
+  // be looked at or read, the system's reason alone ("cannot read P:
+  // Permission denied"), which the command finishes with what it does then.
+  // Empty else.
   std::string problem;
+  // A file lies there that could not be looked at or read (another owner's,
+  // a disk that fails): no damage, so it is left as it is, and nothing may
+  // take its place.
+  bool unreadable = false;
 };
 
-// What loading does with a damaged or unreadable file. A command that may
-// write the settings moves it aside first, so that its save loses nothing;
-// a command that only reads leaves it where it is.
+// What loading does with a damaged file. A command that may write the
+// settings moves it aside first, so that its save loses nothing; a command
+// that only reads leaves it where it is.
 enum class DamagedFile { kMoveAside, kLeave };
 
 // Fills *into from the file. A missing file leaves *into empty (the saver's
 // defaults); so does a damaged one, which is moved aside to
-// "<path>.damaged" (or a numbered name after it) so that nothing is lost,
-// or left as it is when asked.
+// "<path>.damaged" (or the first numbered name after it that is free) so
+// that nothing is lost, or left as it is when asked; and so does one that
+// cannot be read, which is always left as it is.
 LoadResult LoadSettingsFile(const std::string& path, BMessage* into,
                             DamagedFile damaged = DamagedFile::kMoveAside);
 

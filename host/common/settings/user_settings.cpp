@@ -30,8 +30,14 @@ UserSettings LoadUserSettings(std::string_view withoutAFolder, SettingsAccess ac
   const LoadResult result =
       LoadSettingsFile(settings.path, &settings.message,
                        readOnly ? DamagedFile::kLeave : DamagedFile::kMoveAside);
-  if (!result.problem.empty()) Say(result.problem);
+  if (result.unreadable) {
+    Say(result.problem + (access == SettingsAccess::kWrites ? std::string(withoutAFolder)
+                                                            : "; using the default settings"));
+  } else if (!result.problem.empty()) {
+    Say(result.problem);
+  }
   settings.fileThere = result.fileThere;
+  settings.writable = !result.unreadable;
   return settings;
 }
 

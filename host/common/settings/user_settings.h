@@ -18,18 +18,26 @@ struct UserSettings {
   // Whether a file lies at the path after loading; a damaged one that was
   // moved aside no longer does.
   bool fileThere = false;
+  // Whether the settings may be written: false when a file lies at the path
+  // that could not be read, which nothing may replace.
+  bool writable = true;
 };
 
 // What loading may do on disk. A command that may write the settings (a
 // run's first file, config --set, the preferences window) makes the
 // settings folder and moves a damaged file aside so that nothing is lost;
-// one that only reads them (config --show) changes nothing.
-enum class SettingsAccess { kMayChange, kReadOnly };
+// one that only reads them (config --show) changes nothing. One whose job
+// is to write them (config --set and --reset, the preferences window)
+// cannot do it over a file that cannot be read, and says so as it says a
+// missing folder.
+enum class SettingsAccess { kMayChange, kReadOnly, kWrites };
 
 // Reads the settings file, telling on standard error what is wrong with it.
-// Where the settings folder cannot be found, that is told with
-// `withoutAFolder` after it, which says what the command does then ("; using
-// the default settings").
+// Where the settings folder cannot be found, or for a command that writes
+// the settings the file cannot be read, that is told with `withoutAFolder`
+// after it, which says what the command does then ("; using the default
+// settings"). Any other command goes on with the default settings over a
+// file it cannot read and says so.
 UserSettings LoadUserSettings(std::string_view withoutAFolder,
                               SettingsAccess access = SettingsAccess::kMayChange);
 

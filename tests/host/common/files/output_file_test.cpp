@@ -28,6 +28,7 @@
 
 #include "common/settings/settings_file.h"
 #include "support/device_like.h"
+#include "support/file_attributes.h"
 #include "support/pipe_reader.h"
 #include "support/temp_folder.h"
 
@@ -132,6 +133,61 @@ TEST_F(OutputFileTest, BothWaysGiveTheSameFileAndOnlyItsName) {
       if (folder != here_.path()) {
         EXPECT_EQ(Entries(elsewhere_.path()), elsewhereBefore);
       }
+      fs::remove(c.path);
+    }
+  }
+}
+
+// What a replaced file keeps beside its bytes: its mode, its ACL (the
+// mode's group bits are then the ACL's mask) and its extended attributes,
+// and no ACL it did not have, though its folder gives new files one.
+TEST_F(OutputFileTest, AReplacedFileKeepsItsModeAclAndExtendedAttributes) {
+  using namespace file_attributes;
+  if (const std::string why = WhyNoAttributesIn(here_.path()); !why.empty()) GTEST_SKIP() << why;
+  const std::string acl = AclWithNamedUser(65534, kRead | kWrite, kRead | kWrite, kRead,
+                                           kRead | kWrite, 0);
+  auto oldFile = [&](const std::string& path, bool withAcl) {
+    WriteTextFile(path, "old");
+    chmod(path.c_str(), 0640);
+    if (withAcl) {
+      EXPECT_EQ(SetAttribute(path, kAccessAcl, acl), 0);
+      EXPECT_EQ(SetAttribute(path, "user.quorvane.note", std::string("kept\0too", 8)), 0);
+    }
+  };
+  const struct {
+    const char* what;
+    std::string path;
+    std::function<void()> make;
+    std::string lands;
+  } cases[] = {
+      {"a file with a named user's entry and an attribute", here_ / "acl",
+       [&] { oldFile(here_ / "acl", true); }, here_ / "acl"},
+      {"such a file through a link", here_ / "link",
+       [&] {
+         oldFile(elsewhere_ / "real", true);
+         fs::create_symlink(elsewhere_ / "real", here_ / "link");
+       },
+       elsewhere_ / "real"},
+      {"a file without one in a folder that gives new files an ACL", here_ / "sub/plain",
+       [&] {
+         fs::create_directory(here_ / "sub");
+         oldFile(here_ / "sub/plain", false);
+         EXPECT_EQ(SetAttribute(here_ / "sub", kDefaultAcl, acl), 0);
+       },
+       here_ / "sub/plain"},
+  };
+  for (bool unnamed : {true, false}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + ", " + WayName(unnamed));
+      c.make();
+      const std::map<std::string, std::string> before = AttributesOf(c.lands);
+      const mode_t mode = LookAt(c.lands).st_mode;
+      std::string error;
+      ASSERT_TRUE(WriteWholeFile(c.path, "new", Rules(unnamed), &error)) << error;
+      EXPECT_EQ(ReadTextFile(c.lands), "new");
+      EXPECT_EQ(AttributesOf(c.lands), before);
+      EXPECT_EQ(LookAt(c.lands).st_mode, mode);
+      fs::remove_all(here_ / "sub");
       fs::remove(c.path);
     }
   }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -12,6 +14,7 @@
 #include "common/files/output_file.h"
 #include "support/settings_message.h"
 #include "support/temp_folder.h"
+#include "support/unprivileged_user.h"
 
 namespace quorvane {
 namespace {
@@ -84,6 +87,30 @@ TEST_F(SettingsFileTest, AnUnreadableEntryIsSetAsideToo) {
   EXPECT_TRUE(fs::is_directory(path_ + ".damaged"));
 }
 
+// Permissions say nothing of what the file holds: a file the user may not
+// read is no damage, and is left where it is even where a damaged one would
+// be moved aside.
+TEST_F(SettingsFileTest, AFileThatCannotBeReadIsLeftAsItIsWithTheReason) {
+  const UnprivilegedUser user = TheUnprivilegedUser();
+  GiveTo(user, folder_.path());
+  WriteTextFile(path_, "palpower float 3\nnum_p int32 7\n");
+  MakeUnreadableFor(user, path_);
+  const std::string answer = InChildAs(user, [&]() -> std::string {
+    BMessage message;
+    const LoadResult result = LoadSettingsFile(path_, &message, DamagedFile::kMoveAside);
+    std::string wrong;
+    if (!result.fileThere) wrong += "the file is said to be gone; ";
+    if (!result.unreadable) wrong += "the file is not said to be unreadable; ";
+    if (message.CountNames(B_ANY_TYPE) != 0) wrong += "something was loaded; ";
+    const std::string said = "cannot read " + path_ + ": " + std::strerror(EACCES);
+    if (result.problem != said) wrong += "it said '" + result.problem + "'; ";
+    return wrong;
+  });
+  EXPECT_EQ(answer, "");
+  EXPECT_TRUE(fs::exists(path_));
+  EXPECT_EQ(EntriesIn(folder_.path()), 1u) << "nothing was set aside";
+}
+
 TEST_F(SettingsFileTest, MoveAsideCountsOnPastTakenNames) {
   WriteTextFile(path_, "third");
   WriteTextFile(path_ + ".damaged", "first");
@@ -121,14 +148,21 @@ TEST_F(SettingsFileTest, AFailedWriteReportsAndLeavesNothing) {
   EXPECT_FALSE(error.empty());
 }
 
+// Root writes through a folder's permissions; the write is made by a user
+// whom they stop, nobody where the suite runs as root.
 TEST_F(SettingsFileTest, AFailedWriteInAReadOnlyFolderKeepsTheOldFile) {
-  if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders anyway";
+  const UnprivilegedUser user = TheUnprivilegedUser();
   WriteTextFile(path_, "old\n");
+  GiveTo(user, folder_.path());
   ASSERT_EQ(chmod(folder_.path().c_str(), 0500), 0);
-  std::string error;
-  EXPECT_FALSE(WriteWholeFile(path_, "new\n", OutputRules{}, &error));
+  const std::string error = InChildAs(user, [&]() -> std::string {
+    std::string error;
+    if (WriteWholeFile(path_, "new\n", OutputRules{}, &error)) return "";
+    return error;
+  });
   chmod(folder_.path().c_str(), 0700);
-  EXPECT_FALSE(error.empty());
+  EXPECT_FALSE(error.empty()) << "a write into a read-only folder said it worked";
+  EXPECT_EQ(error, "cannot replace " + path_ + ": " + std::strerror(EACCES));
   EXPECT_EQ(ReadTextFile(path_), "old\n");
   EXPECT_EQ(EntriesIn(folder_.path()), 1u);
 }

@@ -1,0 +1,40 @@
+// A user whom permissions stop, for the cases of files the program may not
+// read or folders it may not write into: the test's own user, or, where the
+// suite runs as root (whom permissions do not stop, as in CI), the user
+// nobody. One test then holds for both.
+#ifndef QUORVANE_TESTS_SUPPORT_UNPRIVILEGED_USER_H
+#define QUORVANE_TESTS_SUPPORT_UNPRIVILEGED_USER_H
+
+#include <functional>
+#include <string>
+
+#include "support/run_program.h"
+
+struct UnprivilegedUser {
+  UserIds ids;
+  // Someone other than the test's own user: the steps below switch to it,
+  // and the files the test makes belong to another owner.
+  bool other = false;
+};
+
+UnprivilegedUser TheUnprivilegedUser();
+
+// Gives folder and everything under it to the user where it is another
+// one, so that it can work there as in a folder of its own; the tests's
+// files made later keep their own owner.
+void GiveTo(const UnprivilegedUser& user, const std::string& folder);
+
+// Makes the file at path unreadable for the user: another owner's file of
+// mode 0600, or, for the test's own user, mode 0000.
+void MakeUnreadableFor(const UnprivilegedUser& user, const std::string& path);
+
+// Runs body in a child process that is the user and answers what body
+// answered, or what went wrong with the child.
+std::string InChildAs(const UnprivilegedUser& user, const std::function<std::string()>& body);
+
+// RunProgram, the program run as the user.
+ProgramResult RunProgramAsUnprivileged(const UnprivilegedUser& user, const std::string& program,
+                                       const std::vector<std::string>& args,
+                                       const std::map<std::string, std::string>& env);
+
+#endif  // QUORVANE_TESTS_SUPPORT_UNPRIVILEGED_USER_H
