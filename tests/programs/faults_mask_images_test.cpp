@@ -161,7 +161,9 @@ TEST(MaskImageFaults, TheRunGoesOnWithTheLoadersMessageAndTheFileStaysAsItWas) {
     fs::create_directories(config / "QuorvaneBitmaps");
     const std::string path = config / "QuorvaneBitmaps/beos.pcx";
     damage.make(path);
-    if (damage.bitesOnlyWithoutRoot) ASSERT_NO_FATAL_FAILURE(GiveTo(config.path(), user));
+    if (damage.bitesOnlyWithoutRoot) {
+      ASSERT_NO_FATAL_FAILURE(GiveTo(config.path(), user));
+    }
     const std::string before = Fingerprint(path);
 
     const std::vector<std::string> args{"--offscreen", "--frames", "30"};
