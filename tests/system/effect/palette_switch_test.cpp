@@ -92,7 +92,8 @@ ColorTable AfterUpdates(const uint8* src, const uint8* dst, int64 updates) {
     for (int c = 0; c < 3; c++) {
       const int j = 3 * i + c;
       const int step = (static_cast<int>(dst[j]) - static_cast<int>(src[j])) / 10;
-      rgb[c] = updates >= kFadeSteps ? dst[j] : static_cast<uint8>((src[j] + updates * step) & 0xff);
+      rgb[c] = updates >= kFadeSteps ? dst[j]
+                                     : static_cast<uint8>((src[j] + updates * step) & 0xff);
     }
     table[i] = rgb_color{rgb[0], rgb[1], rgb[2], 255};
   }
