@@ -2,6 +2,7 @@
 // one: the run goes on to its end, says what the loader says, and leaves the
 // user's file as it was.
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -32,6 +34,8 @@ struct Damage {
   // The loader's line on standard output, with "%s" for the path; empty
   // when the loader reads such a file without a word.
   std::string said;
+  // Run as an ordinary user when the tests run as root, whose permissions
+  // let it open everything.
   bool bitesOnlyWithoutRoot = false;
   // What quorvane tells on standard error about the file, with "%s" for the
   // path; empty when it says nothing of it.
@@ -90,7 +94,9 @@ std::vector<Damage> Damages() {
          WriteTextFile(path, image);
          chmod(path.c_str(), 0);
        },
-       "Could not open %s", true},
+       "Could not open %s", true,
+       std::string("quorvane: cannot open the mask image %s: ") + std::strerror(EACCES) +
+           kStaysEmpty},
   };
 }
 
@@ -111,21 +117,63 @@ std::string Fingerprint(const std::string& path) {
          std::to_string(info.st_mode & 07777);
 }
 
+// An account that no entry of the password database names, so that it has
+// no home to fall back on and owns no file but what it is given.
+uid_t UserWithoutAnEntry() {
+  uid_t user = 47000;
+  while (getpwuid(user) != nullptr) ++user;
+  return user;
+}
+
+const std::string kSetpriv = "/usr/bin/setpriv";
+
+// The program run as an ordinary user: by root through setpriv, which
+// drops every group and privilege; as it is otherwise.
+ProgramResult RunAsAnOrdinaryUser(uid_t user, const std::vector<std::string>& args,
+                                  const std::map<std::string, std::string>& env) {
+  if (geteuid() != 0) return RunProgram(kProgram, args, env);
+  const std::string id = std::to_string(user);
+  std::vector<std::string> command{"--reuid", id, "--regid", id, "--clear-groups", kProgram};
+  command.insert(command.end(), args.begin(), args.end());
+  return RunProgram(kSetpriv, command, env);
+}
+
+// Hands the folder and everything in it to `user`, when root runs the tests.
+void GiveTo(const std::string& folder, uid_t user) {
+  if (geteuid() != 0) return;
+  ASSERT_EQ(lchown(folder.c_str(), user, user), 0) << std::strerror(errno);
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    ASSERT_EQ(lchown(entry.path().c_str(), user, user), 0) << std::strerror(errno);
+  }
+}
+
+bool CanRunAsAnOrdinaryUser() { return geteuid() != 0 || access(kSetpriv.c_str(), X_OK) == 0; }
+
 TEST(MaskImageFaults, TheRunGoesOnWithTheLoadersMessageAndTheFileStaysAsItWas) {
+  const uid_t user = UserWithoutAnEntry();
   for (const Damage& damage : Damages()) {
     SCOPED_TRACE(damage.name);
-    // Permissions do not stop root, and the other cases cover the failed open.
-    if (damage.bitesOnlyWithoutRoot && geteuid() == 0) continue;
+    if (damage.bitesOnlyWithoutRoot && !CanRunAsAnOrdinaryUser()) {
+      ADD_FAILURE() << "root runs the tests, and " << kSetpriv << " is missing";
+      continue;
+    }
     TempFolder config;
     fs::create_directories(config / "QuorvaneBitmaps");
     const std::string path = config / "QuorvaneBitmaps/beos.pcx";
     damage.make(path);
+    if (damage.bitesOnlyWithoutRoot) {
+      ASSERT_NO_FATAL_FAILURE(GiveTo(config.path(), user));
+    }
     const std::string before = Fingerprint(path);
 
-    const ProgramResult result = RunProgram(
-        kProgram, {"--offscreen", "--frames", "30"},
-        {{"XDG_CONFIG_HOME", config.path()}, {"HOME", config.path()}, {"DISPLAY", ""},
-         {"WAYLAND_DISPLAY", ""}});
+    const std::vector<std::string> args{"--offscreen", "--frames", "30"};
+    const std::map<std::string, std::string> env{{"XDG_CONFIG_HOME", config.path()},
+                                                 {"HOME", config.path()},
+                                                 {"DISPLAY", ""},
+                                                 {"WAYLAND_DISPLAY", ""}};
+    const ProgramResult result = damage.bitesOnlyWithoutRoot
+                                     ? RunAsAnOrdinaryUser(user, args, env)
+                                     : RunProgram(kProgram, args, env);
 
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_NE(result.out.find("FPS: "), std::string::npos) << "the run did not end:\n"
@@ -141,6 +189,26 @@ TEST(MaskImageFaults, TheRunGoesOnWithTheLoadersMessageAndTheFileStaysAsItWas) {
     }
     EXPECT_EQ(Fingerprint(path), before) << "the user's file must be left as it was";
   }
+}
+
+// A user whom neither XDG_CONFIG_HOME, HOME nor the password database gives
+// a home has no settings folder, and the loader's line names no file: the
+// program says which files the saver looks for, and where.
+TEST(MaskImageFaults, WithoutASettingsFolderTheImagesLookedForAreNamed) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root can run as a user without a home";
+  if (!CanRunAsAnOrdinaryUser()) GTEST_SKIP() << kSetpriv << " is missing";
+  const ProgramResult result = RunAsAnOrdinaryUser(
+      UserWithoutAnEntry(), {"--offscreen", "--frames", "30"},
+      {{"XDG_CONFIG_HOME", ""}, {"HOME", ""}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}});
+
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_NE(result.out.find("FPS: "), std::string::npos) << result.out;
+  EXPECT_NE(result.err.find("quorvane: cannot find the user settings folder: neither "
+                            "XDG_CONFIG_HOME nor HOME names one; the saver runs without its mask "
+                            "images (QuorvaneBitmaps/beos.pcx and QuorvaneBitmaps/beos2.pcx in "
+                            "that folder); the figures that draw from them stay empty\n"),
+            std::string::npos)
+      << result.err;
 }
 
 }  // namespace

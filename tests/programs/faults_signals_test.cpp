@@ -15,9 +15,11 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -149,7 +151,13 @@ struct Stage {
   // Starts the program and brings it to the stage.
   std::function<void(SignalStagesTest&)> reach;
   Ending ending;
+  // How long the process takes at least to end after the signal.
+  milliseconds takes{0};
 };
+
+// Longer than the whole of the host's grace after a signal, which the run's
+// end then always falls past: so slow a machine winds down on the second.
+constexpr milliseconds kSlowUnload{1600};
 
 void PrintTo(const Stage& stage, std::ostream* out) { *out << stage.name; }
 
@@ -200,10 +208,24 @@ class SignalStagesTest : public program_test::ProgramTest,
   }
 
   // A timed run on the offscreen display, once it draws.
-  void StartAnOffscreenRun() {
-    ASSERT_NO_FATAL_FAILURE(Start({"--offscreen"}));
+  void StartAnOffscreenRun(std::map<std::string, std::string> env = {}) {
+    ASSERT_NO_FATAL_FAILURE(Start({"--offscreen"}, std::move(env)));
     ASSERT_TRUE(WaitUntilSaid("for 5 seconds")) << Err();
     std::this_thread::sleep_for(milliseconds(300));
+  }
+
+  // The same on a machine slow to wind down once the run has ended: the
+  // saver's add-on takes kSlowUnload to unload.
+  void StartAnOffscreenRunSlowToWindDown() {
+    std::string preload = QUORVANE_SLOW_UNLOAD;
+    if (const char* more = std::getenv("LD_PRELOAD")) preload += std::string(":") + more;
+    // A sanitized program wants its runtime first of all libraries; this
+    // one takes nothing the runtime watches.
+    std::string asan = "verify_asan_link_order=0";
+    if (const char* options = std::getenv("ASAN_OPTIONS")) asan = options + (":" + asan);
+    StartAnOffscreenRun({{"LD_PRELOAD", preload},
+                         {"ASAN_OPTIONS", asan},
+                         {"QUORVANE_TEST_SLOW_UNLOAD_MS", std::to_string(kSlowUnload.count())}});
   }
 
   // The saver on the whole screen of a desktop of the test's own, once it
@@ -291,6 +313,8 @@ const Stage kStages[] = {
      Ending::kStoppedOrKilled},
     {"RunOnTheOffscreenDisplay", [](SignalStagesTest& t) { t.StartAnOffscreenRun(); },
      Ending::kAsEscape},
+    {"RunSlowToWindDown", [](SignalStagesTest& t) { t.StartAnOffscreenRunSlowToWindDown(); },
+     Ending::kAsEscape, kSlowUnload},
     {"RunOnTheDesktop", [](SignalStagesTest& t) { t.StartADesktopRun(false); }, Ending::kAsEscape},
     {"RunWhileItsWindowIsUnmapped", [](SignalStagesTest& t) { t.StartADesktopRun(true); },
      Ending::kStoppedAfterTheGrace},
@@ -338,6 +362,7 @@ TEST_P(SignalStagesTest, EndsPromptly) {
       EXPECT_FALSE(graceOver) << Err();
       break;
   }
+  EXPECT_GE(Clock::now() - sent, stage.takes);
   ExpectNoTemporaries(config_);
   // Nothing that was asked reached the file when the process was stopped.
   if (stage.ending != Ending::kAsEscape) {

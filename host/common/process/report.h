@@ -8,8 +8,18 @@
 
 namespace quorvane {
 
-// Writes "quorvane: <line>\n" to standard error.
+// Writes "quorvane: <line>\n" to standard error, the line as Shown gives it.
 void Say(std::string_view line);
+
+// What a message echoes (an argument, a path, an environment variable, a
+// line of a file, what another program said) may hold bytes that a terminal
+// obeys: ESC and the C1 controls start sequences that retitle its window,
+// rewrite its screen or type into its input. Each such byte is shown as
+// \xNN (ESC as \x1b, BEL as \x07): every C0 control but the line break a
+// message may hold, DEL, the C1 controls in their UTF-8 form and every byte
+// that is not part of well-formed UTF-8. The rest, other scripts included,
+// is kept as it is.
+std::string Shown(std::string_view text);
 
 // "<what>: <the system's words for the errno value `code`>", as every line
 // about a failed system call ends.
