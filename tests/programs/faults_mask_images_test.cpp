@@ -17,6 +17,7 @@
 
 #include "support/run_program.h"
 #include "support/temp_folder.h"
+#include "support/unprivileged_user.h"
 
 namespace {
 
@@ -119,50 +120,22 @@ std::string Fingerprint(const std::string& path) {
 
 // An account that no entry of the password database names, so that it has
 // no home to fall back on and owns no file but what it is given.
-uid_t UserWithoutAnEntry() {
+UnprivilegedUser UserWithoutAnEntry() {
   uid_t user = 47000;
   while (getpwuid(user) != nullptr) ++user;
-  return user;
+  return UnprivilegedUser{UserIds{user, static_cast<gid_t>(user)}, true};
 }
-
-const std::string kSetpriv = "/usr/bin/setpriv";
-
-// The program run as an ordinary user: by root through setpriv, which
-// drops every group and privilege; as it is otherwise.
-ProgramResult RunAsAnOrdinaryUser(uid_t user, const std::vector<std::string>& args,
-                                  const std::map<std::string, std::string>& env) {
-  if (geteuid() != 0) return RunProgram(kProgram, args, env);
-  const std::string id = std::to_string(user);
-  std::vector<std::string> command{"--reuid", id, "--regid", id, "--clear-groups", kProgram};
-  command.insert(command.end(), args.begin(), args.end());
-  return RunProgram(kSetpriv, command, env);
-}
-
-// Hands the folder and everything in it to `user`, when root runs the tests.
-void GiveTo(const std::string& folder, uid_t user) {
-  if (geteuid() != 0) return;
-  ASSERT_EQ(lchown(folder.c_str(), user, user), 0) << std::strerror(errno);
-  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-    ASSERT_EQ(lchown(entry.path().c_str(), user, user), 0) << std::strerror(errno);
-  }
-}
-
-bool CanRunAsAnOrdinaryUser() { return geteuid() != 0 || access(kSetpriv.c_str(), X_OK) == 0; }
 
 TEST(MaskImageFaults, TheRunGoesOnWithTheLoadersMessageAndTheFileStaysAsItWas) {
-  const uid_t user = UserWithoutAnEntry();
+  const UnprivilegedUser user = TheUnprivilegedUser();
   for (const Damage& damage : Damages()) {
     SCOPED_TRACE(damage.name);
-    if (damage.bitesOnlyWithoutRoot && !CanRunAsAnOrdinaryUser()) {
-      ADD_FAILURE() << "root runs the tests, and " << kSetpriv << " is missing";
-      continue;
-    }
     TempFolder config;
     fs::create_directories(config / "QuorvaneBitmaps");
     const std::string path = config / "QuorvaneBitmaps/beos.pcx";
     damage.make(path);
     if (damage.bitesOnlyWithoutRoot) {
-      ASSERT_NO_FATAL_FAILURE(GiveTo(config.path(), user));
+      GiveTo(user, config.path());
     }
     const std::string before = Fingerprint(path);
 
@@ -172,7 +145,7 @@ TEST(MaskImageFaults, TheRunGoesOnWithTheLoadersMessageAndTheFileStaysAsItWas) {
                                                  {"DISPLAY", ""},
                                                  {"WAYLAND_DISPLAY", ""}};
     const ProgramResult result = damage.bitesOnlyWithoutRoot
-                                     ? RunAsAnOrdinaryUser(user, args, env)
+                                     ? RunProgramAsUnprivileged(user, kProgram, args, env)
                                      : RunProgram(kProgram, args, env);
 
     EXPECT_EQ(result.status, 0) << result.err;
@@ -196,9 +169,8 @@ TEST(MaskImageFaults, TheRunGoesOnWithTheLoadersMessageAndTheFileStaysAsItWas) {
 // program says which files the saver looks for, and where.
 TEST(MaskImageFaults, WithoutASettingsFolderTheImagesLookedForAreNamed) {
   if (geteuid() != 0) GTEST_SKIP() << "only root can run as a user without a home";
-  if (!CanRunAsAnOrdinaryUser()) GTEST_SKIP() << kSetpriv << " is missing";
-  const ProgramResult result = RunAsAnOrdinaryUser(
-      UserWithoutAnEntry(), {"--offscreen", "--frames", "30"},
+  const ProgramResult result = RunProgramAsUnprivileged(
+      UserWithoutAnEntry(), kProgram, {"--offscreen", "--frames", "30"},
       {{"XDG_CONFIG_HOME", ""}, {"HOME", ""}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}});
 
   EXPECT_EQ(result.status, 0) << result.err;
