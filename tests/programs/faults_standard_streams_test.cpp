@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -87,6 +88,26 @@ INSTANTIATE_TEST_SUITE_P(Streams, ClosedStreamsTest, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<ClosedStreams>& info) {
                            return std::string(info.param.name);
                          });
+
+// A recording asked to go to standard output that was closed would go into
+// the /dev/null put in its place, and the status would claim it written.
+TEST(ClosedStandardOutput, ARecordingAskedToGoThereIsRefusedInOneLine) {
+  TempFolder config;
+  const std::map<std::string, std::string> env = {{"XDG_CONFIG_HOME", config.path()},
+                                                  {"HOME", config.path()}};
+  for (const char* out : {"-", "/dev/stdout"}) {
+    SCOPED_TRACE(out);
+    const ProgramResult result =
+        RunProgram("/bin/sh",
+                   {"-c", "exec \"$0\" \"$@\" >&-", program_test::kProgram, "record", "--out",
+                    out, "--format", "gif", "--frames", "3", "--quiet"},
+                   env);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err,
+              "quorvane: standard output is closed: send it to a file or a program, or give "
+              "--out FILE\n");
+  }
+}
 
 struct FullOutput {
   const char* name;
