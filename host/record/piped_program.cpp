@@ -11,6 +11,7 @@
 
 #include "common/files/output_file.h"
 #include "common/process/report.h"
+#include "record/cannot_start.h"
 
 extern char** environ;
 
@@ -101,7 +102,7 @@ std::unique_ptr<PipedProgram> PipedProgram::Start(const std::string& path,
   if (given3 != file3 && given3 >= 0) close(given3);
   if (code != 0) {
     close(input[1]);
-    *error = Because("cannot start " + path, code);
+    *error = CannotStart(path, code);
     return nullptr;
   }
   return std::unique_ptr<PipedProgram>(
