@@ -1,8 +1,5 @@
 // quorvane: the screen-saver host program.
-#include <fcntl.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -14,6 +11,7 @@
 #include "common/process/ending.h"
 #include "common/process/report.h"
 #include "common/process/standard_output.h"
+#include "common/process/standard_streams.h"
 #include "config/config.h"
 #include "record/record.h"
 #include "run/run.h"
@@ -30,18 +28,6 @@ int FinishOutput(int status) {
   return status;
 }
 
-// A program started with a standard stream closed would hand that number to
-// the next file it opens, and its messages would land in that file (a
-// recording, the X connection). The closed ones are opened on /dev/null.
-void OpenClosedStandardStreams() {
-  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
-    if (fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
-    const int opened = open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
-    // The lowest free number is the closed one; anything else is not ours.
-    if (opened >= 0 && opened != fd) close(opened);
-  }
-}
-
 // The desktop display's faults that it cannot go on from end the program
 // in one line of its own and status 1, not in Xlib's report of several.
 void EndOnDisplayFault(const std::string& line) {
@@ -56,7 +42,7 @@ void EndOnDisplayFault(const std::string& line) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  OpenClosedStandardStreams();
+  quorvane::OpenClosedStandardStreams();
   quorvane::WatchStandardOutput();
   standin::OnDisplayFault(EndOnDisplayFault);
   standin::OnDisplayWarning([](const std::string& line) { quorvane::Say(line); });

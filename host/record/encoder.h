@@ -38,6 +38,11 @@ class ByteSink {
 class FrameEncoder {
  public:
   virtual ~FrameEncoder() = default;
+  // Readies what the frames need before the first one comes, on the main
+  // thread (a helper program started there lives as long as the process).
+  // False on a failure, with Error() set. An encoder not begun begins at
+  // its first frame.
+  virtual bool Begin() { return true; }
   // False on a failure, with Error() set; nothing more may be added then.
   virtual bool Add(const IndexedFrame& frame) = 0;
   // Writes what ends the file. False on a failure, with Error() set.

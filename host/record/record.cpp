@@ -105,6 +105,13 @@ int RecordEffect(const RecordOptions& options) {
   if (std::optional<std::string> warning = GifSizeWarning(options)) Say(*warning);
   OutputSink sink(*out);
   std::unique_ptr<FrameEncoder> encoder = MakeEncoder(options, sink, ffmpeg);
+  // Here, not at the first frame: that comes on the drawing thread, which
+  // ends before the video is finished, and ffmpeg dies with the thread that
+  // started it.
+  if (!encoder->Begin()) {
+    Say(encoder->Error());
+    return 1;
+  }
 
   standin::UseBackend(standin::BackendKind::kOffscreen);
   HostedRun host;

@@ -61,16 +61,4 @@ bool ScratchFile::CopyInto(ByteSink& out, std::string* error) const {
   }
 }
 
-std::string ScratchFile::Text(size_t limit) const {
-  std::string text(limit, '\0');
-  size_t have = 0;
-  while (have < limit) {
-    const ssize_t got = ReadAt(fd_, text.data() + have, limit - have, static_cast<off_t>(have));
-    if (got <= 0) break;
-    have += static_cast<size_t>(got);
-  }
-  text.resize(have);
-  return text;
-}
-
 }  // namespace quorvane

@@ -31,8 +31,6 @@ class ScratchFile {
   // Everything in it from the start, written into out. False with *error
   // when it cannot be read or out cannot take it.
   bool CopyInto(ByteSink& out, std::string* error) const;
-  // Its first `limit` bytes at most, as text.
-  std::string Text(size_t limit) const;
 
  private:
   explicit ScratchFile(int fd) : fd_(fd) {}

@@ -84,6 +84,11 @@ bool VideoEncoder::Stop(const std::string& problem) {
   return Fail(end.succeeded ? problem : Failure(end));
 }
 
+bool VideoEncoder::Begin() {
+  if (broken_) return false;
+  return program_ != nullptr || Start();
+}
+
 bool VideoEncoder::Add(const IndexedFrame& frame) {
   if (broken_) return false;
   if (!program_ && !Start()) return false;

@@ -37,7 +37,9 @@ class VideoEncoder final : public FrameEncoder {
   VideoEncoder(ByteSink& out, RecordFormat format, int32_t fps, std::string ffmpeg)
       : out_(out), format_(format), fps_(fps), ffmpeg_(std::move(ffmpeg)) {}
 
-  // Starts ffmpeg with the first frame.
+  // Starts ffmpeg.
+  bool Begin() override;
+  // Starts ffmpeg with the first frame, unless it was begun.
   bool Add(const IndexedFrame& frame) override;
   // Waits for ffmpeg to finish the video, and copies it into out.
   bool Finish() override;

@@ -3,12 +3,16 @@
 // by ffmpeg, one line and nothing written where ffmpeg is missing or fails,
 // any file name taken as it is, and the warning before a large GIF.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -16,9 +20,10 @@
 #include <thread>
 #include <vector>
 
+#include "support/desktop_session.h"
+#include "support/private_mount.h"
 #include "support/record_program_fixture.h"
 #include "support/record_y4m_reader.h"
-#include "support/desktop_session.h"
 
 namespace {
 
@@ -48,6 +53,44 @@ std::map<std::string, std::string> Probe(const std::string& path) {
     if (equals != std::string::npos) facts[line.substr(0, equals)] = line.substr(equals + 1);
   }
   return facts;
+}
+
+// Whether the process is gone: no such process, or one that has ended and
+// waits only to be reaped.
+bool Gone(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return true;
+  const size_t name = line.rfind(')');
+  return name == std::string::npos || name + 2 >= line.size() || line[name + 2] == 'Z' ||
+         line[name + 2] == 'X';
+}
+
+// The process's state letter in /proc (R, S, T for stopped, ...).
+char StateOf(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  const size_t name = line.rfind(')');
+  return name != std::string::npos && name + 2 < line.size() ? line[name + 2] : '?';
+}
+
+// Every descriptor of any process that is open on a file in folder, named
+// or not (an unnamed scratch file shows there as "folder/#123 (deleted)").
+std::vector<std::string> HoldersOf(const std::string& folder) {
+  std::vector<std::string> holders;
+  std::error_code gone;
+  for (const auto& process : fs::directory_iterator("/proc", gone)) {
+    const std::string pid = process.path().filename();
+    if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+    for (const auto& fd : fs::directory_iterator(process.path() / "fd", gone)) {
+      const fs::path target = fs::read_symlink(fd.path(), gone);
+      if (!gone && StartsWith(target.string(), folder + "/")) {
+        holders.push_back(pid + ": " + target.string());
+      }
+    }
+  }
+  return holders;
 }
 
 class RecordVideoTest : public RecordProgramTest {
@@ -209,6 +252,106 @@ TEST_F(RecordVideoTest, FfmpegFailingIsShownInItsWordsAndTheOldFileIsKept) {
     EXPECT_EQ(ReadTextFile(clip), "the old clip");
     EXPECT_EQ(OutEntries(), std::vector<std::string>{"clip.mp4"}) << "no temporary left";
     EXPECT_TRUE(ScratchIsEmpty());
+  }
+}
+
+TEST_F(RecordVideoTest, FfmpegsLastLinesAreShownHoweverMuchItSaidFirst) {
+  // Far more than a screenful of noise, and what went wrong at the end.
+  FfmpegThatSays(
+      "yes '[h264 @ 0x5] a warning of no interest' | head -n 50000 >&2\n"
+      "echo 'Error while writing: the real cause' >&2\nexit 1");
+  const ProgramResult result = Record({"--out", out_ / "clip.mp4", "--frames", "30", "--quiet"});
+  EXPECT_EQ(result.status, 1);
+  const std::vector<std::string> lines = Lines(result.err);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), "  Error while writing: the real cause") << result.err;
+  EXPECT_LT(result.err.size(), 4096u) << "a few of its last lines, not all it said";
+  EXPECT_TRUE(Contains(result.err, "ffmpeg ended with status 1 while making the MP4 video; it "
+                                   "said:\n  ... "))
+      << result.err;
+  EXPECT_TRUE(OutEntries().empty());
+  EXPECT_TRUE(ScratchIsEmpty());
+}
+
+TEST_F(RecordVideoTest, AFullScratchFolderIsToldInFfmpegsWords) {
+  NEED_FFMPEG();
+  const std::string clip = out_ / "clip.mp4";
+  const std::string answer = private_mount::InChild([&]() -> std::string {
+    if (std::string problem = private_mount::MountTmpfs(scratch_.path(), "256k");
+        !problem.empty()) {
+      return problem;
+    }
+    private_mount::Fill(scratch_.path());
+    const ProgramResult result = Record({"--out", clip, "--frames", "60", "--quiet"});
+    std::error_code ignored;
+    fs::remove(scratch_ / "filler", ignored);
+    return std::to_string(result.status) + "\n" + result.err;
+  });
+  if (StartsWith(answer, private_mount::kSkipped)) GTEST_SKIP() << answer;
+  EXPECT_TRUE(StartsWith(answer, "1\n")) << answer;
+  EXPECT_TRUE(Contains(answer, "quorvane: ffmpeg ended with status 1 while making the MP4 video; "
+                               "it said:\n"))
+      << answer;
+  EXPECT_TRUE(Contains(answer, strerror(ENOSPC))) << answer;
+  EXPECT_TRUE(OutEntries().empty());
+}
+
+TEST_F(RecordVideoTest, HoweverTheRecordingEndsItsFfmpegEndsWithItAndLeavesNothing) {
+  NEED_FFMPEG();
+  const std::string realFfmpeg = desktop_test::FindTool("ffmpeg");
+  const std::string pidFile = tools_ / "ffmpeg.pid";
+  struct Case {
+    const char* what;
+    std::string script;  // after the line that notes its process number
+    bool stop;           // stopped with SIGSTOP once it runs
+  };
+  const Case cases[] = {
+      // Busy finishing the video after its input has ended, for longer
+      // than anyone waits for a recording that was ended.
+      {"still finishing", "cat >/dev/null\nexec sleep 60", false},
+      {"stopped", "exec " + Quoted(realFfmpeg) + " \"$@\"", true},
+      {"hung, reading nothing", "exec sleep 60", false},
+  };
+  for (const Case& c : cases) {
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGKILL}) {
+      SCOPED_TRACE(std::string(c.what) + ", " + strsignal(signal));
+      std::error_code ignored;
+      fs::remove(pidFile, ignored);
+      FfmpegThatSays("echo $$ > " + Quoted(pidFile) + "\n" + c.script);
+      desktop_test::Process recording(
+          {kProgram, "record", "--out", out_ / "clip.mp4", "--frames", "100000", "--quiet"},
+          Env());
+      ASSERT_TRUE(recording.Started());
+      const auto deadline = desktop_test::Clock::now() + std::chrono::seconds(20);
+      pid_t ffmpeg = 0;
+      while (desktop_test::Clock::now() < deadline) {
+        std::ifstream noted(pidFile);
+        if (noted >> ffmpeg && ffmpeg > 0) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      ASSERT_GT(ffmpeg, 0) << "ffmpeg was never started";
+      if (c.stop) {
+        // Once it is the real ffmpeg, and has had frames to work on.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        kill(ffmpeg, SIGSTOP);
+        while (StateOf(ffmpeg) != 'T' && desktop_test::Clock::now() < deadline) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+      } else {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      }
+      recording.Signal(signal);
+      EXPECT_EQ(recording.Wait(std::chrono::seconds(10)), -signal);
+      const auto grace = desktop_test::Clock::now() + std::chrono::seconds(3);
+      while (!Gone(ffmpeg) && desktop_test::Clock::now() < grace) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      EXPECT_TRUE(Gone(ffmpeg)) << "ffmpeg is still there, in state " << StateOf(ffmpeg);
+      EXPECT_EQ(HoldersOf(scratch_.path()), std::vector<std::string>{}) << "a scratch file is held";
+      EXPECT_TRUE(ScratchIsEmpty());
+      EXPECT_TRUE(OutEntries().empty());
+      if (!Gone(ffmpeg)) kill(ffmpeg, SIGKILL);  // ours, and no other test's
+    }
   }
 }
 

@@ -18,6 +18,7 @@
 #include "common/files/move_aside.h"
 #include "common/process/report.h"
 #include "common/process/standard_output.h"
+#include "common/process/standard_streams.h"
 
 namespace quorvane {
 
@@ -367,6 +368,12 @@ std::unique_ptr<OutputFile> OutputFile::Open(const std::string& path, const Outp
 }
 
 std::unique_ptr<OutputFile> OutputFile::OnStandardOutput(std::string* error) {
+  // What is there now is the /dev/null put in its place: nobody would get
+  // the file, and the status would say it was written.
+  if (StandardOutputWasClosed()) {
+    *error = "standard output is closed: send it to a file or a program, or give --out FILE";
+    return nullptr;
+  }
   const int fd = SetStandardOutputAside(error);
   if (fd < 0) return nullptr;
   return std::unique_ptr<OutputFile>(new OutputFile(Way::kInPlace, fd, "standard output"));

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -308,14 +309,52 @@ TEST_F(RecordVideoEncoder, FfmpegIsFedTheY4mStreamAndWhatItMadeIsCopiedOut) {
   EXPECT_TRUE(ReadTextFile(folder_ / "stream.y4m") == y4m.bytes) << "the frames, at 25 a second";
 }
 
+// A copy of a program of this system with the loader it names changed to
+// one that is not there, as a program made for another system has; empty
+// when no loader is named where it is looked for.
+std::string WithMissingLoader(const std::string& program, std::string* loader) {
+  std::string bytes = ReadTextFile(program);
+  const size_t at = bytes.find("/ld-");
+  if (at == std::string::npos || at > 4096) return "";
+  const size_t start = bytes.rfind('\0', at) + 1;
+  bytes[at + 1] = 'X';  // "/lX-...": the same length, and no such file
+  *loader = bytes.c_str() + start;
+  return bytes;
+}
+
 TEST_F(RecordVideoEncoder, AProgramThatCannotStartIsToldAsSuch) {
   const std::string ffmpeg = folder_ / "ffmpeg";
-  WriteTextFile(ffmpeg, "not a program");
-  chmod(ffmpeg.c_str(), 0644);
-  std::string error;
-  EXPECT_FALSE(Encode(RecordFormat::kWebm, ffmpeg, 1, &error));
-  EXPECT_EQ(error, "cannot start " + ffmpeg + ": Permission denied");
-  EXPECT_TRUE(sink_.bytes.empty());
+  std::string loader;
+  const std::string foreign = WithMissingLoader("/bin/true", &loader);
+  struct Case {
+    const char* what;
+    std::string contents;
+    mode_t mode;
+    std::string says;  // after "cannot start <path>: "
+  };
+  const Case cases[] = {
+      {"not a program", "not a program", 0644, "Permission denied"},
+      {"a script whose interpreter is missing", "#!/nonexistent/sh\nexit 0\n", 0755,
+       "its interpreter /nonexistent/sh is missing"},
+      {"the same, with an argument", "#! /nonexistent/sh -e\nexit 0\n", 0755,
+       "its interpreter /nonexistent/sh is missing"},
+      {"a program whose loader is missing", foreign, 0755,
+       "the loader it names, " + loader + ", is missing"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.contents.empty()) {
+      std::cout << "no loader named in /bin/true; not tried\n";
+      continue;
+    }
+    WriteTextFile(ffmpeg, c.contents);
+    chmod(ffmpeg.c_str(), c.mode);
+    sink_.bytes.clear();
+    std::string error;
+    EXPECT_FALSE(Encode(RecordFormat::kWebm, ffmpeg, 1, &error));
+    EXPECT_EQ(error, "cannot start " + ffmpeg + ": " + c.says);
+    EXPECT_TRUE(sink_.bytes.empty());
+  }
 }
 
 }  // namespace
