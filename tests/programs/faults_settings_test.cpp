@@ -3,7 +3,6 @@
 // while saving, and the saving process killed halfway. Each time the user is
 // told plainly, the run goes on, and the previous file survives whole.
 #include <gtest/gtest.h>
-#include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -29,6 +28,7 @@
 
 #include "common/settings/settings_file.h"
 #include "common/settings/settings_format.h"
+#include "support/private_mount.h"
 #include "support/run_program.h"
 #include "support/temp_folder.h"
 #include "support/unprivileged_user.h"
@@ -39,7 +39,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kProgram = QUORVANE_BIN_DIR "/quorvane";
-constexpr const char* kSkipped = "skipped: ";
 
 ProgramResult RunSaverWith(const std::string& configHome) {
   return RunProgram(kProgram, {"--offscreen", "--frames", "10"},
@@ -82,44 +81,8 @@ std::string TextOf(const BMessage& message) {
   return text;
 }
 
-// Runs body in a child process and answers what it answered, or how the
-// child died. Whatever the child does to its mounts or limits dies with it.
-std::string InChild(const std::function<std::string()>& body) {
-  int channel[2];
-  if (pipe(channel) != 0) return std::string("no pipe: ") + std::strerror(errno);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    close(channel[0]);
-    const std::string answer = body();
-    ssize_t ignored = write(channel[1], answer.data(), answer.size());
-    (void)ignored;
-    _exit(0);
-  }
-  close(channel[1]);
-  std::string answer;
-  char buffer[512];
-  for (ssize_t got; (got = read(channel[0], buffer, sizeof buffer)) > 0;) answer.append(buffer, got);
-  close(channel[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (WIFSIGNALED(status)) return "the child died of signal " + std::to_string(WTERMSIG(status));
-  return answer;
-}
-
-// A small tmpfs of the child's own at folder; an answer on failure.
-std::string MountPrivateTmpfs(const std::string& folder) {
-  if (unshare(CLONE_NEWNS) != 0) {
-    return kSkipped + std::string("no mount namespace of its own: ") + std::strerror(errno);
-  }
-  if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-      mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k") != 0) {
-    return kSkipped + std::string("cannot mount a tmpfs: ") + std::strerror(errno);
-  }
-  return {};
-}
-
 void SkipOrExpectNothingWrong(const std::string& answer) {
-  if (answer.rfind(kSkipped, 0) == 0) GTEST_SKIP() << answer;
+  if (answer.rfind(private_mount::kSkipped, 0) == 0) GTEST_SKIP() << answer;
   EXPECT_EQ(answer, "");
 }
 
@@ -371,7 +334,7 @@ TEST(SettingsFaults, ASettingsHomeTooLongToUseIsNamedWithTheReason) {
 TEST(SettingsFaults, AFullOrReadOnlyDiskWhileSavingKeepsThePreviousFileWhole) {
   TempFolder mountPoint;
   const std::string answer = InChild([&]() -> std::string {
-    if (std::string problem = MountPrivateTmpfs(mountPoint.path()); !problem.empty()) {
+    if (std::string problem = private_mount::MountTmpfs(mountPoint.path(), "64k"); !problem.empty()) {
       return problem;
     }
     const std::string path = mountPoint / "Blur.settings";

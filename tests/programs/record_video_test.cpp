@@ -276,7 +276,7 @@ TEST_F(RecordVideoTest, FfmpegsLastLinesAreShownHoweverMuchItSaidFirst) {
 TEST_F(RecordVideoTest, AFullScratchFolderIsToldInFfmpegsWords) {
   NEED_FFMPEG();
   const std::string clip = out_ / "clip.mp4";
-  const std::string answer = private_mount::InChild([&]() -> std::string {
+  const std::string answer = InChild([&]() -> std::string {
     if (std::string problem = private_mount::MountTmpfs(scratch_.path(), "256k");
         !problem.empty()) {
       return problem;

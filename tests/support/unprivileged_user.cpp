@@ -3,12 +3,13 @@
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+
+#include "support/in_child.h"
 
 namespace {
 
@@ -45,33 +46,14 @@ void MakeUnreadableFor(const UnprivilegedUser& user, const std::string& path) {
 }
 
 std::string InChildAs(const UnprivilegedUser& user, const std::function<std::string()>& body) {
-  int channel[2];
-  if (pipe(channel) != 0) return SystemError("no pipe");
-  const pid_t pid = fork();
-  if (pid < 0) return SystemError("no child");
-  if (pid == 0) {
-    close(channel[0]);
-    std::string answer;
+  return InChild([&]() -> std::string {
     if (user.other && (setgroups(0, nullptr) != 0 ||
                        setresgid(user.ids.gid, user.ids.gid, user.ids.gid) != 0 ||
                        setresuid(user.ids.uid, user.ids.uid, user.ids.uid) != 0)) {
-      answer = SystemError("cannot become user " + std::to_string(user.ids.uid));
-    } else {
-      answer = body();
+      return SystemError("cannot become user " + std::to_string(user.ids.uid));
     }
-    ssize_t ignored = write(channel[1], answer.data(), answer.size());
-    (void)ignored;
-    _exit(0);
-  }
-  close(channel[1]);
-  std::string answer;
-  char buffer[512];
-  for (ssize_t got; (got = read(channel[0], buffer, sizeof buffer)) > 0;) answer.append(buffer, got);
-  close(channel[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (WIFSIGNALED(status)) return "the child died of signal " + std::to_string(WTERMSIG(status));
-  return answer;
+    return body();
+  });
 }
 
 ProgramResult RunProgramAsUnprivileged(const UnprivilegedUser& user, const std::string& program,
