@@ -65,14 +65,16 @@ struct TappedRun {
   std::string Err() const { return desktop_test::ReadFile(captures / "err"); }
 };
 
+// Where the saver is tapped: the ways it shows on the desktop.
+struct ScreenCase {
+  const char* name;
+  std::vector<std::string> args;
+};
+const ScreenCase kScreenCases[] = {{"the whole screen", {}}, {"a window", {"--window"}}};
+
 TEST(QuickTap, EscapeTappedBackToBackEndsEveryRun) {
   if (desktop_test::FindTool("xdotool").empty()) GTEST_SKIP() << "xdotool is needed to type";
-  struct Case {
-    const char* name;
-    std::vector<std::string> args;
-  };
-  const Case cases[] = {{"the whole screen", {}}, {"a window", {"--window"}}};
-  for (const Case& c : cases) {
+  for (const ScreenCase& c : kScreenCases) {
     SCOPED_TRACE(c.name);
     // All at once, each on its own desktop: a few seconds for the lot.
     std::vector<std::unique_ptr<TappedRun>> runs;
@@ -116,12 +118,7 @@ TEST(QuickTap, EscapeTappedOnTheBlackWindowBeforeTheFirstFrameEndsTheRun) {
   // One tap a run, spread over the first 0.36 s after the map.
   constexpr int kTaps = 10;
   constexpr auto kTapStep = std::chrono::milliseconds(40);
-  struct Case {
-    const char* name;
-    std::vector<std::string> args;
-  };
-  const Case cases[] = {{"the whole screen", {}}, {"a window", {"--window"}}};
-  for (const Case& c : cases) {
+  for (const ScreenCase& c : kScreenCases) {
     SCOPED_TRACE(c.name);
     std::vector<std::unique_ptr<TappedRun>> runs;
     for (int i = 0; i < kTaps; ++i) {
