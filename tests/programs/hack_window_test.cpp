@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <memory>
@@ -199,6 +200,91 @@ TEST_F(HackWindowTest, AWindowResizedByItsOwnerIsFilledAtItsNewSizeBetweenBars) 
     EXPECT_TRUE(ShowsThePictureAt(xvfb_.Display(), c.picture, &seen)) << seen;
   }
   EXPECT_EQ(TerminateAndWait(), 0) << Err();
+}
+
+// The resident memory of a process, in kB: now and at its peak so far.
+struct Resident {
+  long nowKb = -1;
+  long peakKb = -1;
+};
+
+Resident ResidentOf(pid_t pid) {
+  Resident resident;
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmRSS:", 0) == 0) resident.nowKb = std::stol(line.substr(6));
+    if (line.rfind("VmHWM:", 0) == 0) resident.peakKb = std::stol(line.substr(6));
+  }
+  return resident;
+}
+
+// A window's owner may make it as large as X allows, far beyond any screen.
+// Whichever way the pictures reach the window, what is drawn into it stays
+// of a bounded size: the run goes on with its memory bounded, ends on
+// SIGTERM within its grace, and draws again once the window is back to a
+// size a screen shows.
+TEST_F(HackWindowTest, AWindowResizedFarBeyondAnyScreenKeepsTheRunsMemoryBounded) {
+  if (!desktop_test::kSpeaksX11) GTEST_SKIP() << "a window of the test's own takes libx11-dev";
+  // As a remote server is: the pictures go through SDL's window surface.
+  desktop_test::XServer noSharedMemory("Xvfb", "xvfb",
+                                       {"-screen", "0", "1024x768x24", "-extension", "MIT-SHM"});
+  QUORVANE_NEED_X_SERVER(noSharedMemory);
+  // The largest picture drawn is 8192 x 6144 pixels of 4 bytes, 192 MiB; one
+  // fitted to a window 16384 pixels high would be four times as large.
+  constexpr long kMostGrowthKb = 300 * 1024;
+  // A GL renderer has no row: its drawable is its driver's, which asks the
+  // server for the window's size itself, so a frame under way as the owner
+  // resizes may still be made at the new size.
+  struct Case {
+    const char* way;
+    const desktop_test::XServer* server;
+    int width, height;
+  };
+  const Case cases[] = {
+      {"shared-memory images", &xvfb_, 32767, 32767},
+      {"shared-memory images", &xvfb_, 16384, 16384},
+      {"SDL's window surface", &noSharedMemory, 32767, 32767},
+      {"SDL's window surface", &noSharedMemory, 16384, 16384},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.way) + ", " + std::to_string(c.width) + "x" +
+                 std::to_string(c.height));
+    const std::string& display = c.server->Display();
+    desktop_test::XWindow given(display, 640, 480);
+    ASSERT_NE(given.Id(), "");
+    std::map<std::string, std::string> env = Env();
+    env["DISPLAY"] = display;
+    program_ = std::make_unique<Process>(
+        std::vector<std::string>{kProgram, "-root", "-window-id", given.Id()}, env,
+        captures_ / "out", captures_ / "err");
+    ASSERT_TRUE(program_->Started());
+    std::string seen;
+    ASSERT_TRUE(ShowsThePictureAt(display, {0, 0, 640, 480}, &seen)) << seen << Err();
+
+    const long before = ResidentOf(program_->Pid()).nowKb;
+    given.Resize(c.width, c.height);
+    // Retraces of the display's thread at the new size, two seconds of them
+    // at the least: a picture fitted to the whole window, or a surface of
+    // its size, would be in memory well before.
+    const long switches = program_test::SwitchesOfThreads(program_->Pid(), "sdl display");
+    const auto settled = Clock::now() + seconds(2) * QUORVANE_TEST_TIME_SCALE;
+    const auto deadline = Clock::now() + kHungAfter;
+    while (program_->Wait(milliseconds(0)) == Process::kStillRunning &&
+           (Clock::now() < settled ||
+            program_test::SwitchesOfThreads(program_->Pid(), "sdl display") < switches + 60) &&
+           Clock::now() < deadline) {
+      std::this_thread::sleep_for(milliseconds(50));
+    }
+    ASSERT_EQ(program_->Wait(milliseconds(0)), Process::kStillRunning) << Err();
+    const long peak = ResidentOf(program_->Pid()).peakKb;
+    EXPECT_LT(peak - before, kMostGrowthKb) << "from " << before << " kB to a peak of " << peak;
+
+    given.Resize(640, 480);
+    EXPECT_TRUE(ShowsThePictureAt(display, {0, 0, 640, 480}, &seen)) << seen << Err();
+    const auto signalled = Clock::now();
+    EXPECT_EQ(TerminateAndWait(), 0) << Err();
+    EXPECT_LT(Clock::now() - signalled, kEndingGrace);
+  }
 }
 
 TEST_F(HackWindowTest, TheLongestDelayStillEndsOnSigtermWithTheSaversLines) {

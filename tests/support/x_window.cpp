@@ -39,6 +39,12 @@ void XWindow::Destroy() {
   window_ = 0;
 }
 
+void XWindow::Resize(int width, int height) {
+  if (server_ == nullptr || window_ == 0) return;
+  XResizeWindow(static_cast<::Display*>(server_), window_, width, height);
+  XSync(static_cast<::Display*>(server_), False);
+}
+
 bool XWindow::Watched() const {
   XWindowAttributes attributes;
   if (server_ == nullptr || window_ == 0 ||
@@ -53,6 +59,7 @@ bool XWindow::Watched() const {
 XWindow::XWindow(const std::string& /*display*/, int /*width*/, int /*height*/) {}
 XWindow::~XWindow() {}
 void XWindow::Destroy() {}
+void XWindow::Resize(int /*width*/, int /*height*/) {}
 bool XWindow::Watched() const { return false; }
 
 #endif

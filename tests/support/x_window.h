@@ -24,6 +24,9 @@ class XWindow {
   const std::string& Id() const { return id_; }
   // Returns once the server has destroyed it.
   void Destroy();
+  // Resized as its owner may, to any size X allows; returns once the
+  // server has done it.
+  void Resize(int width, int height);
   // Whether another client has asked for the window's events: a program
   // that draws into it has begun to watch it.
   bool Watched() const;

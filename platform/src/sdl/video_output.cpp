@@ -70,8 +70,29 @@ bool TakesScanOut(Uint32 format) {
   return format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
 }
 
+// A window's owner may make it as large as X allows, 32767 pixels a side,
+// far beyond any screen: a picture fitted to that would be gigabytes, each
+// frame too long to make for a signal's grace, and SDL's and Xlib's sizes of
+// it in bytes overflow their ints. So a picture is never larger than fits in
+// kLargestPicture pixels a side, centred in a place that is larger, black
+// around it. That is more than the picture fitted to any monitor made (an 8K
+// one's is 5760 x 4320), so no screen's picture changes, and at most
+// 8192 x 6144 pixels, 192 MiB.
+constexpr int kLargestPicture = 8192;
+// Where the window's pixels are all SDL's to hold (its window surface, a
+// renderer's output), the window's whole area is memory: a window of more
+// pixels than this (8192 x 8192, 256 MiB; two 8K monitors side by side are
+// fewer) is left as it is, nothing drawn, until it is made smaller again.
+// A GL driver asks the server for the window's size itself: a frame under
+// way as the owner resizes may still be made at the new size.
+constexpr int64 kLargestWindowArea = int64{kLargestPicture} * kLargestPicture;
+
+bool TooLargeToHold(int width, int height) {
+  return int64{width} * height > kLargestWindowArea;
+}
+
 // The largest size that fits with the aspect kept, centred, as the
-// renderer's logical size places it.
+// renderer's logical size places it; no larger than the largest picture.
 SDL_Rect Fit(const DisplayMode& mode, int width, int height) {
   const double scale = std::min(double(width) / mode.width, double(height) / mode.height);
   SDL_Rect place{0, 0, width, height};
@@ -80,6 +101,11 @@ SDL_Rect Fit(const DisplayMode& mode, int width, int height) {
     place.x = (width - place.w) / 2;
   } else {
     place.h = static_cast<int>(mode.height * scale);
+    place.y = (height - place.h) / 2;
+  }
+  if (place.w > kLargestPicture || place.h > kLargestPicture) {
+    place = Fit(mode, kLargestPicture, kLargestPicture);
+    place.x = (width - place.w) / 2;
     place.y = (height - place.h) / 2;
   }
   return place;
@@ -311,7 +337,9 @@ void VideoOutput::Present(uint64 frames) {
 }
 
 void VideoOutput::ScanOutToTexture(const ShownFrame& frame) {
-  if (!FitTexture(frame.mode)) return;
+  // A texture's pixels go to the renderer on the way out of the lock, and
+  // a GL renderer's drawable is then made the window's size.
+  if (WindowTooLargeToHold() || !FitTexture(frame.mode)) return;
   void* pixels = nullptr;
   int pitch = 0;
   if (SDL_LockTexture(fTexture, nullptr, &pixels, &pitch) != 0) return;
@@ -344,6 +372,9 @@ void VideoOutput::FitPlaces(const DisplayMode& mode, int width, int height) {
 }
 
 void VideoOutput::PresentWithRenderer(uint64 frames) {
+  // Before the renderer is asked anything: SDL's software renderer takes
+  // the window surface to tell its size.
+  if (WindowTooLargeToHold()) return;
   int width = 0, height = 0;
   SDL_GetRendererOutputSize(fRenderer, &width, &height);
   if (fScanned) {
@@ -435,6 +466,7 @@ void VideoOutput::ScanOutToSurface(const ShownFrame& frame) {
     ScanOutToXPictures(frame);
     return;
   }
+  if (WindowTooLargeToHold()) return;
   // Asked anew every time: a resized window has a new one.
   SDL_Surface* surface = SDL_GetWindowSurface(fWindow);
   if (surface == nullptr || surface->w <= 0 || surface->h <= 0) return;
@@ -552,6 +584,7 @@ void VideoOutput::PresentToSurface(uint64 frames) {
     PresentToXPictures(frames);
     return;
   }
+  if (WindowTooLargeToHold()) return;
   SDL_Surface* surface = SDL_GetWindowSurface(fWindow);
   if (surface == nullptr || surface->w <= 0 || surface->h <= 0) return;
   if (fScanned) FitPlaces(fScannedMode, surface->w, surface->h);
@@ -576,6 +609,12 @@ void VideoOutput::PresentToSurface(uint64 frames) {
   fSentPlaces = fPlaces;
   fSentWidth = surface->w;
   fSentHeight = surface->h;
+}
+
+bool VideoOutput::WindowTooLargeToHold() const {
+  int width = 0, height = 0;
+  SDL_GetWindowSize(fWindow, &width, &height);
+  return TooLargeToHold(width, height);
 }
 
 Uint32 VideoOutput::WindowId() const { return fWindow != nullptr ? SDL_GetWindowID(fWindow) : 0; }

@@ -112,6 +112,9 @@ class VideoOutput {
   // The scan-out unscaled into fPicture, to be stretched once the overlay is
   // drawn on it; false when there is no picture.
   bool ScanOutIntoPicture(const DisplayMode& mode, Uint32 format, const ShownFrame& frame);
+  // A window whose whole area SDL would hold in memory (its window surface,
+  // a renderer's output) that is too large to hold: nothing is drawn into it.
+  bool WindowTooLargeToHold() const;
   void PresentWithRenderer(uint64 frames);
   void PresentToSurface(uint64 frames);
   SDL_Surface* FitPicture(const DisplayMode& mode, Uint32 format);
