@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -130,8 +131,9 @@ inline std::string ReadFile(const std::string& path) {
   return text.str();
 }
 
+// A fresh name for each call, from any of a test's threads.
 inline std::string ScratchFile(const std::string& stem) {
-  static int counter = 0;
+  static std::atomic<int> counter{0};
   return (std::filesystem::temp_directory_path() /
           (stem + "-" + std::to_string(getpid()) + "-" + std::to_string(++counter)))
       .string();
