@@ -2,8 +2,8 @@
 // preferences window with the saver's whole panel, a drag of a slider's
 // thumb, the arrow keys on the focused slider, and Escape saving it all;
 // the window ended from outside (a signal, the window manager's close box,
-// the window destroyed) saving the same, and a Test run that never outlives
-// the preferences.
+// the window destroyed) saving the same, with each renderer a user may name
+// too, and a Test run that never outlives the preferences.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/prctl.h>

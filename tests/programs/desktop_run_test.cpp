@@ -1,6 +1,7 @@
 // The quorvane program on a desktop (an Xvfb server of the test's own): the
 // saver on the whole screen at the monitor's rate, Escape, the window hidden
-// and shown again, the unpaced and windowed runs, and the beep.
+// and shown again, the unpaced and windowed runs, each renderer a user may
+// name, and the beep.
 #include <gtest/gtest.h>
 
 #include <algorithm>
