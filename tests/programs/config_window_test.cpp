@@ -386,14 +386,12 @@ TEST_F(ConfigWindowTest, ClosedFromOutsideItSavesAndEnds) {
 // then draws the panel's window through a renderer of its own, and for that
 // destroys the first X window and makes another on the first picture. The
 // panel stays up and ends only as it ends without one: by Escape, by the
-// close box, or destroyed by another program. SDL_FRAMEBUFFER_ACCELERATION
-// is taken out, as a user's environment has none (scripts/sanitize sets it).
+// close box, or destroyed by another program.
 class ConfigWindowRendererTest : public ConfigWindowTest,
                                  public testing::WithParamInterface<const char*> {
  protected:
   std::map<std::string, std::string> Env(std::map<std::string, std::string> more = {}) const override {
-    more.emplace("SDL_RENDER_DRIVER", GetParam());
-    more.emplace("SDL_FRAMEBUFFER_ACCELERATION", desktop_test::kUnset);
+    program_test::NameRenderer(GetParam(), &more);
     return ConfigWindowTest::Env(std::move(more));
   }
 };
@@ -429,7 +427,7 @@ TEST_P(ConfigWindowRendererTest, ThePanelStaysUpAndEndsAsWithoutOne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EachRenderer, ConfigWindowRendererTest,
-                         testing::Values("software", "opengl", "opengles2"),
+                         testing::ValuesIn(program_test::kRenderers),
                          [](const testing::TestParamInfo<const char*>& info) {
                            return std::string(info.param);
                          });

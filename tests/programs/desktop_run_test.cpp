@@ -220,14 +220,12 @@ TEST_F(DesktopRunTest, ClosingTheWindowEndsTheRunAsEscapeDoes) {
 // A renderer named in SDL_RENDER_DRIVER, as a cure for GPU trouble: SDL
 // makes the window anew for GL's, and for the software renderer's picture
 // on the GL path of its own. The saver in its window runs on, and its close
-// box ends it as Escape does. SDL_FRAMEBUFFER_ACCELERATION is taken out, as
-// a user's environment has none (scripts/sanitize sets it).
+// box ends it as Escape does.
 class DesktopRunRendererTest : public DesktopRunTest,
                                public testing::WithParamInterface<const char*> {
  protected:
   std::map<std::string, std::string> Env(std::map<std::string, std::string> more = {}) const override {
-    more.emplace("SDL_RENDER_DRIVER", GetParam());
-    more.emplace("SDL_FRAMEBUFFER_ACCELERATION", desktop_test::kUnset);
+    program_test::NameRenderer(GetParam(), &more);
     return DesktopRunTest::Env(std::move(more));
   }
 };
@@ -248,7 +246,7 @@ TEST_P(DesktopRunRendererTest, TheWindowedSaverRunsOnAndItsCloseBoxEndsIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EachRenderer, DesktopRunRendererTest,
-                         testing::Values("software", "opengl", "opengles2"),
+                         testing::ValuesIn(program_test::kRenderers),
                          [](const testing::TestParamInfo<const char*>& info) {
                            return std::string(info.param);
                          });
