@@ -2,8 +2,8 @@
 // preferences window with the saver's whole panel, a drag of a slider's
 // thumb, the arrow keys on the focused slider, and Escape saving it all;
 // the window ended from outside (a signal, the window manager's close box,
-// the window destroyed) saving the same, and a Test run that never outlives
-// the preferences.
+// the window destroyed) saving the same, with each renderer a user may name
+// too, and a Test run that never outlives the preferences.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -108,9 +108,15 @@ class ConfigWindowTest : public program_test::DesktopProgramTest {
     ASSERT_NE(window_, "") << Err();
     // Until the panel is drawn the window shows nothing of it.
     const auto deadline = desktop_test::Clock::now() + program_test::kHungAfter;
-    while (FindBars(Shot()).size() < 2 && desktop_test::Clock::now() < deadline) {
+    while (FindBars(Shot()).size() < 2 && desktop_test::Clock::now() < deadline &&
+           program_->Wait(milliseconds(0)) == Process::kStillRunning) {
       std::this_thread::sleep_for(milliseconds(50));
     }
+    ASSERT_EQ(program_->Wait(milliseconds(0)), Process::kStillRunning)
+        << "the preferences ended by themselves: " << Err();
+    // SDL may have made the window anew for its first picture.
+    window_ = desktop_test::WaitForWindow(xvfb_.Display(), kTitle);
+    ASSERT_NE(window_, "") << Err();
     Tool({"xdotool", "windowfocus", "--sync", window_});
   }
 
@@ -403,5 +409,55 @@ TEST_F(ConfigWindowTest, ClosedFromOutsideItSavesAndEnds) {
     EXPECT_EQ(Shown(), "palpower=2.51\nnum_p=250\n");
   }
 }
+
+// A renderer named in SDL_RENDER_DRIVER, as a cure for GPU trouble: SDL
+// then draws the panel's window through a renderer of its own, and for that
+// destroys the first X window and makes another on the first picture. The
+// panel stays up and ends only as it ends without one: by Escape, by the
+// close box, or destroyed by another program.
+class ConfigWindowRendererTest : public ConfigWindowTest,
+                                 public testing::WithParamInterface<const char*> {
+ protected:
+  std::map<std::string, std::string> Env(std::map<std::string, std::string> more = {}) const override {
+    program_test::NameRenderer(GetParam(), &more);
+    return ConfigWindowTest::Env(std::move(more));
+  }
+};
+
+TEST_P(ConfigWindowRendererTest, ThePanelStaysUpAndEndsAsWithoutOne) {
+  struct Case {
+    const char* how;
+    std::function<void(const std::string& window)> close;
+  };
+  const Case cases[] = {
+      {"Escape", [this](const std::string& /*window*/) { Key("Escape"); }},
+      {"the close box",
+       [this](const std::string& window) {
+         EXPECT_TRUE(desktop_test::AskToClose(xvfb_.Display(), window));
+       }},
+      {"destroyed", [this](const std::string& window) { Tool({"xdotool", "windowclose", window}); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    if (std::string(c.how) == "the close box" && !desktop_test::kSpeaksX11) continue;
+    Store("palpower float 2.5\nnum_p int32 250\n");
+    ASSERT_NO_FATAL_FAILURE(Open());
+    ASSERT_NO_FATAL_FAILURE(MoveTheContrastUp());
+    // Long past the first pictures, and the panel still there.
+    std::this_thread::sleep_for(milliseconds(1500));
+    ASSERT_EQ(program_->Wait(milliseconds(0)), Process::kStillRunning) << Err();
+    EXPECT_EQ(desktop_test::VisibleWindows(xvfb_.Display(), kTitle),
+              std::vector<std::string>{window_});
+    c.close(window_);
+    EXPECT_EQ(program_->Wait(kEndBound), 0) << Err();
+    EXPECT_EQ(Shown(), "palpower=2.51\nnum_p=250\n");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EachRenderer, ConfigWindowRendererTest,
+                         testing::ValuesIn(program_test::kRenderers),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                           return std::string(info.param);
+                         });
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The quorvane program on a desktop (an Xvfb server of the test's own): the
 // saver on the whole screen at the monitor's rate, Escape, the window hidden
-// and shown again, the unpaced and windowed runs, and the beep.
+// and shown again, the unpaced and windowed runs, each renderer a user may
+// name, and the beep.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,8 +23,10 @@
 namespace {
 
 using desktop_test::Clock;
+using desktop_test::Process;
 using desktop_test::Screenshot;
 using program_test::kProgram;
+using std::chrono::milliseconds;
 using std::chrono::seconds;
 
 // The number after "FPS: " on the saver's last line, -1 without one.
@@ -213,6 +216,40 @@ TEST_F(DesktopRunTest, ClosingTheWindowEndsTheRunAsEscapeDoes) {
     EXPECT_NE(Out().find("FPS: "), std::string::npos) << Out();
   }
 }
+
+// A renderer named in SDL_RENDER_DRIVER, as a cure for GPU trouble: SDL
+// makes the window anew for GL's, and for the software renderer's picture
+// on the GL path of its own. The saver in its window runs on, and its close
+// box ends it as Escape does.
+class DesktopRunRendererTest : public DesktopRunTest,
+                               public testing::WithParamInterface<const char*> {
+ protected:
+  std::map<std::string, std::string> Env(std::map<std::string, std::string> more = {}) const override {
+    program_test::NameRenderer(GetParam(), &more);
+    return DesktopRunTest::Env(std::move(more));
+  }
+};
+
+TEST_P(DesktopRunRendererTest, TheWindowedSaverRunsOnAndItsCloseBoxEndsIt) {
+  if (!desktop_test::kSpeaksX11) GTEST_SKIP() << "closing a window takes libx11-dev";
+  ASSERT_NO_FATAL_FAILURE(Start({"--window"}));
+  ASSERT_NO_FATAL_FAILURE(WaitForTheWindow());
+  Screenshot shot;
+  ASSERT_TRUE(WaitForTheEffect(&shot)) << Err();
+  std::this_thread::sleep_for(milliseconds(1500));
+  ASSERT_EQ(program_->Wait(milliseconds(0)), Process::kStillRunning) << Err();
+  // The window as it is now, should SDL have made it anew.
+  ASSERT_NO_FATAL_FAILURE(WaitForTheWindow());
+  ASSERT_TRUE(desktop_test::AskToClose(xvfb_.Display(), window_));
+  EXPECT_EQ(program_->Wait(program_test::kHungAfter), 0) << Err();
+  EXPECT_NE(Out().find("FPS: "), std::string::npos) << Out();
+}
+
+INSTANTIATE_TEST_SUITE_P(EachRenderer, DesktopRunRendererTest,
+                         testing::ValuesIn(program_test::kRenderers),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                           return std::string(info.param);
+                         });
 
 TEST_F(DesktopRunTest, TheBeepSoundsOnTheAudioDeviceAndIsSilentWithoutOne) {
   const std::string sound = captures_ / "beep.raw";

@@ -1,6 +1,6 @@
 // quorvane as an XScreenSaver hack on a desktop of the test's own: drawing
 // into the root window or into a window another program owns, the window
-// taken away under it, and the --fps overlay.
+// resized, covered or taken away under it, and the --fps overlay.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -285,6 +285,43 @@ TEST_F(HackWindowTest, AWindowResizedFarBeyondAnyScreenKeepsTheRunsMemoryBounded
     EXPECT_EQ(TerminateAndWait(), 0) << Err();
     EXPECT_LT(Clock::now() - signalled, kEndingGrace);
   }
+}
+
+// Another program's window over the given one, and gone again: what it
+// covered is lost, and the program draws it all anew, the bars black again.
+// The given window has no background, as a toolkit's that paints its own,
+// so the server leaves the cover's colour where it was.
+TEST_F(HackWindowTest, AWindowCoveredAndUncoveredHasItsBarsBlackAgain) {
+  if (!desktop_test::kSpeaksX11) GTEST_SKIP() << "a window of the test's own takes libx11-dev";
+  desktop_test::XWindow given(xvfb_.Display(), 900, 300, desktop_test::XWindow::kNoBackground);
+  ASSERT_NE(given.Id(), "");
+  ASSERT_NO_FATAL_FAILURE(Start({"-window-id", given.Id()}));
+  const Place picture{250, 0, 400, 300};  // bars left and right
+  std::string seen;
+  ASSERT_TRUE(ShowsThePictureAt(xvfb_.Display(), picture, &seen)) << seen << Err();
+  // The cover, from the top left.
+  struct Case {
+    const char* what;
+    int width, height;
+  };
+  const Case cases[] = {
+      {"the whole window and beyond", 1024, 768},
+      {"the left bar alone", 200, 300},
+      {"a bar and part of the picture", 500, 150},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    {
+      desktop_test::XWindow cover(xvfb_.Display(), c.width, c.height, 0xff0000);
+      ASSERT_NE(cover.Id(), "");
+      // Long enough for frames to come while it covers.
+      std::this_thread::sleep_for(milliseconds(300));
+      const Screenshot shot = Shot();
+      ASSERT_EQ(shot.At(c.width / 2, c.height / 2), 0xff0000u) << "the cover is not on top";
+    }
+    EXPECT_TRUE(ShowsThePictureAt(xvfb_.Display(), picture, &seen)) << seen;
+  }
+  EXPECT_EQ(TerminateAndWait(), 0) << Err();
 }
 
 TEST_F(HackWindowTest, TheLongestDelayStillEndsOnSigtermWithTheSaversLines) {

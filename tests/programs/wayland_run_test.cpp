@@ -21,21 +21,6 @@ using desktop_test::Clock;
 using desktop_test::Screenshot;
 using std::chrono::seconds;
 
-// Sanitizer options ("a=1:suppressions=FILE:b=2") less the suppressions.
-std::string WithoutSuppressions(const std::string& options) {
-  std::string kept;
-  size_t start = 0;
-  while (start <= options.size()) {
-    const size_t end = std::min(options.find(':', start), options.size());
-    const std::string option = options.substr(start, end - start);
-    if (!option.empty() && option.rfind("suppressions=", 0) != 0) {
-      kept += (kept.empty() ? "" : ":") + option;
-    }
-    start = end + 1;
-  }
-  return kept;
-}
-
 class WaylandRunTest : public program_test::ProgramTest {
  protected:
   static constexpr size_t kManyColours = 64;
@@ -62,7 +47,7 @@ class WaylandRunTest : public program_test::ProgramTest {
     // library its suppressions name (tsan.supp names Mesa's), so this run
     // takes the options without them.
     if (const char* tsan = std::getenv("TSAN_OPTIONS"); tsan != nullptr) {
-      more["TSAN_OPTIONS"] = WithoutSuppressions(tsan);
+      more["TSAN_OPTIONS"] = program_test::WithoutSuppressions(tsan);
     }
     // What SDL's Wayland driver itself leaves to the process's end is told
     // apart from the program's own leaks by whole stacks.

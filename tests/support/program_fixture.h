@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -56,6 +58,48 @@ inline long SwitchesOfThreads(pid_t pid, const std::string& name) {
     }
   }
   return switches;
+}
+
+// Sanitizer options ("a=1:suppressions=FILE:b=2") less the suppressions.
+inline std::string WithoutSuppressions(const std::string& options) {
+  std::string kept;
+  size_t start = 0;
+  while (start <= options.size()) {
+    const size_t end = std::min(options.find(':', start), options.size());
+    const std::string option = options.substr(start, end - start);
+    if (!option.empty() && option.rfind("suppressions=", 0) != 0) {
+      kept += (kept.empty() ? "" : ":") + option;
+    }
+    start = end + 1;
+  }
+  return kept;
+}
+
+// The renderers a user may name in SDL_RENDER_DRIVER, as a common cure for
+// GPU trouble.
+inline const char* const kRenderers[] = {"software", "opengl", "opengles2"};
+
+// A run's environment as a user's who names SDL's renderer and sets nothing
+// else of SDL's: scripts/sanitize sets SDL_FRAMEBUFFER_ACCELERATION for
+// every test, and it is taken out, so that SDL keeps a window's pixels
+// through a GL renderer of its own as it does by default. Mesa's GL driver,
+// loaded for that and unloaded at the end, leaves its one-time allocations
+// where LeakSanitizer can no longer name them, so not suppress: such a run
+// looks for no leaks, which the other runs of the same windows, without GL,
+// look for. ThreadSanitizer ends a process that unloads a library its
+// suppressions name (tsan.supp names Mesa's): such a run goes without them
+// and leaves alone what libraries built without it do among themselves.
+inline void NameRenderer(const std::string& driver, std::map<std::string, std::string>* env) {
+  env->emplace("SDL_RENDER_DRIVER", driver);
+  env->emplace("SDL_FRAMEBUFFER_ACCELERATION", desktop_test::kUnset);
+  if (const char* asan = std::getenv("ASAN_OPTIONS"); asan != nullptr) {
+    env->emplace("ASAN_OPTIONS", std::string(asan) + ":detect_leaks=0");
+  }
+  if (const char* tsan = std::getenv("TSAN_OPTIONS"); tsan != nullptr) {
+    std::string options = WithoutSuppressions(tsan);
+    env->emplace("TSAN_OPTIONS", options + (options.empty() ? "" : ":") +
+                                     "ignore_noninstrumented_modules=1");
+  }
 }
 
 class ProgramTest : public testing::Test {

@@ -11,14 +11,21 @@ extern char** environ;
 
 namespace desktop_test {
 
-// This process's environment with `changes` set (or replaced) in it.
+// A change to this value takes the variable out of the environment: no
+// variable's value can hold a NUL, so none is mistaken for it.
+inline const std::string kUnset("\0", 1);
+
+// This process's environment with `changes` set (or replaced, or with
+// kUnset taken out) in it.
 inline std::vector<std::string> Environment(const std::map<std::string, std::string>& changes) {
   std::vector<std::string> merged;
   for (char** entry = environ; *entry != nullptr; ++entry) {
     const std::string text = *entry;
     if (changes.count(text.substr(0, text.find('='))) == 0) merged.push_back(text);
   }
-  for (const auto& [name, value] : changes) merged.push_back(name + "=" + value);
+  for (const auto& [name, value] : changes) {
+    if (value != kUnset) merged.push_back(name + "=" + value);
+  }
   return merged;
 }
 

@@ -11,11 +11,13 @@ namespace desktop_test {
 
 #ifdef QUORVANE_TESTS_WITH_X11
 
-XWindow::XWindow(const std::string& display, int width, int height) {
+XWindow::XWindow(const std::string& display, int width, int height, long background) {
   ::Display* server = XOpenDisplay(display.c_str());
   if (server == nullptr) return;
   server_ = server;
-  window_ = XCreateSimpleWindow(server, DefaultRootWindow(server), 0, 0, width, height, 0, 0, 0);
+  window_ = XCreateSimpleWindow(server, DefaultRootWindow(server), 0, 0, width, height, 0, 0,
+                                background == kNoBackground ? 0 : background);
+  if (background == kNoBackground) XSetWindowBackgroundPixmap(server, window_, None);
   // Marked full screen, as XScreenSaver marks the windows it hands its hacks.
   Atom fullScreen = XInternAtom(server, "_NET_WM_STATE_FULLSCREEN", False);
   XChangeProperty(server, window_, XInternAtom(server, "_NET_WM_STATE", False), XA_ATOM, 32,
@@ -56,7 +58,8 @@ bool XWindow::Watched() const {
 
 #else
 
-XWindow::XWindow(const std::string& /*display*/, int /*width*/, int /*height*/) {}
+XWindow::XWindow(const std::string& /*display*/, int /*width*/, int /*height*/,
+                 long /*background*/) {}
 XWindow::~XWindow() {}
 void XWindow::Destroy() {}
 void XWindow::Resize(int /*width*/, int /*height*/) {}

@@ -12,9 +12,15 @@ namespace desktop_test {
 
 class XWindow {
  public:
+  // For `background`: the server paints nothing where the window is
+  // uncovered, and what covered it stays until someone draws there, as
+  // with a window whose toolkit paints it all itself.
+  static constexpr long kNoBackground = -1;
+
   // Mapped at the top left of that X display's screen, once the server has
-  // made it; marked full screen, as XScreenSaver's windows are.
-  XWindow(const std::string& display, int width, int height);
+  // made it; marked full screen, as XScreenSaver's windows are. Its
+  // background is the pixel given (0xRRGGBB on a true-colour screen).
+  XWindow(const std::string& display, int width, int height, long background = 0);
   // Destroys it if it is still there.
   ~XWindow();
   XWindow(const XWindow&) = delete;

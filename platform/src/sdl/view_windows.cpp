@@ -90,9 +90,22 @@ void ViewWindows::Present(ViewWindowClient* client, std::vector<uint32> pixels, 
   Blit(*shown);
 }
 
+void ViewWindows::FollowRemaking(Shown& shown) {
+  const unsigned long now = X11Id(shown.window);
+  if (now == shown.xWindow) return;
+  if (shown.xWindow != 0) fWatch->Release(shown.xWindow);
+  shown.xWindow = now;
+  fWatch->Watch(shown.xWindow, false);
+}
+
 void ViewWindows::Blit(Shown& shown) {
   if (shown.pixels.empty() || shown.gone) return;
   SDL_Surface* target = SDL_GetWindowSurface(shown.window);
+  // Where SDL keeps a window's pixels in a texture (unless
+  // SDL_FRAMEBUFFER_ACCELERATION is off), the window's first surface makes a
+  // renderer for it, and one of GL's destroys the X window and makes it anew
+  // with GL's flag: SDL's own doing, before its DestroyNotify is taken.
+  FollowRemaking(shown);
   if (target == nullptr) return;
   SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(
       shown.pixels.data(), shown.width, shown.height, 32, shown.width * 4,

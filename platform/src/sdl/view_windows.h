@@ -52,6 +52,9 @@ class ViewWindows {
   // A window someone else has destroyed is closed for its platform window,
   // once, as by its close box.
   void TellGone(Shown& shown);
+  // SDL has made the window anew in its place: the old X window's going is
+  // no loss, and the new one is watched instead.
+  void FollowRemaking(Shown& shown);
   // The window is SDL's to destroy now: its going is no loss.
   void Destroy(Shown& shown);
 
