@@ -167,6 +167,25 @@ class ConfigWindowTest : public program_test::DesktopProgramTest {
     EXPECT_EQ(program_->Wait(seconds(20)), 0) << Err();
   }
 
+  struct WayToClose {
+    const char* how;
+    std::function<void(const std::string& window)> close;
+  };
+  // The window closed from outside: by the window manager's close box
+  // (WM_DELETE_WINDOW), where the tests speak X11, or destroyed outright
+  // (xdotool windowclose).
+  std::vector<WayToClose> WaysToCloseFromOutside() {
+    std::vector<WayToClose> ways;
+    if (desktop_test::kSpeaksX11) {
+      ways.push_back({"the close box", [this](const std::string& window) {
+                        EXPECT_TRUE(desktop_test::AskToClose(xvfb_.Display(), window));
+                      }});
+    }
+    ways.push_back(
+        {"destroyed", [this](const std::string& window) { Tool({"xdotool", "windowclose", window}); }});
+    return ways;
+  }
+
   std::string window_;
 };
 
@@ -384,23 +403,10 @@ INSTANTIATE_TEST_SUITE_P(EverySignal, TestRunEndTest,
                          testing::Values(SIGTERM, SIGINT, SIGHUP, SIGKILL),
                          [](const testing::TestParamInfo<int>& info) { return SignalName(info.param); });
 
-// The window closed from outside, as closing it: by the window manager's
-// close box (WM_DELETE_WINDOW), or destroyed outright (xdotool windowclose).
+// The window closed from outside, as closing it.
 TEST_F(ConfigWindowTest, ClosedFromOutsideItSavesAndEnds) {
-  struct Case {
-    const char* how;
-    std::function<void(const std::string& window)> close;
-  };
-  const Case cases[] = {
-      {"the close box",
-       [this](const std::string& window) {
-         EXPECT_TRUE(desktop_test::AskToClose(xvfb_.Display(), window));
-       }},
-      {"destroyed", [this](const std::string& window) { Tool({"xdotool", "windowclose", window}); }},
-  };
-  for (const Case& c : cases) {
+  for (const WayToClose& c : WaysToCloseFromOutside()) {
     SCOPED_TRACE(c.how);
-    if (std::string(c.how) == "the close box" && !desktop_test::kSpeaksX11) continue;
     Store("palpower float 2.5\nnum_p int32 250\n");
     ASSERT_NO_FATAL_FAILURE(Open());
     ASSERT_NO_FATAL_FAILURE(MoveTheContrastUp());
@@ -425,21 +431,10 @@ class ConfigWindowRendererTest : public ConfigWindowTest,
 };
 
 TEST_P(ConfigWindowRendererTest, ThePanelStaysUpAndEndsAsWithoutOne) {
-  struct Case {
-    const char* how;
-    std::function<void(const std::string& window)> close;
-  };
-  const Case cases[] = {
-      {"Escape", [this](const std::string& /*window*/) { Key("Escape"); }},
-      {"the close box",
-       [this](const std::string& window) {
-         EXPECT_TRUE(desktop_test::AskToClose(xvfb_.Display(), window));
-       }},
-      {"destroyed", [this](const std::string& window) { Tool({"xdotool", "windowclose", window}); }},
-  };
-  for (const Case& c : cases) {
+  std::vector<WayToClose> ways{{"Escape", [this](const std::string& /*window*/) { Key("Escape"); }}};
+  for (WayToClose& way : WaysToCloseFromOutside()) ways.push_back(std::move(way));
+  for (const WayToClose& c : ways) {
     SCOPED_TRACE(c.how);
-    if (std::string(c.how) == "the close box" && !desktop_test::kSpeaksX11) continue;
     Store("palpower float 2.5\nnum_p int32 250\n");
     ASSERT_NO_FATAL_FAILURE(Open());
     ASSERT_NO_FATAL_FAILURE(MoveTheContrastUp());
