@@ -10,6 +10,7 @@
 #include "common/settings/settings_file.h"
 #include "common/settings/user_settings.h"
 #include "config/preferences.h"
+#include "config/xscreensaver_list.h"
 
 namespace quorvane {
 
@@ -82,6 +83,12 @@ CommandSyntax ConfigSyntax(ConfigRequest* request) {
           Flag("--reset", &request->reset)
               .Help("go back to the defaults (palpower=" + ShortestText(kContrast.fallback) +
                     ", num_p=" + ShortestText(kParticleCount.fallback) + ") first"),
+          Flag("--add-to-xscreensaver", &request->addToXScreenSaver)
+              .Help("put \"quorvane -root\" at the end of the programs: list\n"
+                    "of ~/.xscreensaver (made from XScreenSaver's defaults\n"
+                    "when missing; the old file kept as ~/.xscreensaver.bak)"),
+          Flag("--remove-from-xscreensaver", &request->removeFromXScreenSaver)
+              .Help("take that line out of the list again, and nothing else"),
       }};
 }
 
@@ -89,6 +96,15 @@ ConfigRequest ParseConfigCommand(const std::vector<std::string>& args) {
   ConfigRequest request;
   request.reading = ReadCommandLine(ConfigSyntax(&request), args);
   if (request.reading.outcome != CommandOutcome::kGo) return request;
+  const bool listed = request.addToXScreenSaver || request.removeFromXScreenSaver;
+  const bool settings = request.show || request.reset || !request.assignments.empty();
+  if (listed && (settings || (request.addToXScreenSaver && request.removeFromXScreenSaver))) {
+    const char* option =
+        request.addToXScreenSaver ? "--add-to-xscreensaver" : "--remove-from-xscreensaver";
+    request.reading =
+        CommandReading{CommandOutcome::kWrong, std::string(option) + " goes alone"};
+    return request;
+  }
   SaverSettings scratch;
   for (const std::string& assignment : request.assignments) {
     std::string error;
@@ -108,6 +124,7 @@ std::string ConfigUsageText() {
   return
       "Usage: quorvane config\n"
       "       quorvane config [--reset] [--set NAME=VALUE]... [--show]\n"
+      "       quorvane config --add-to-xscreensaver | --remove-from-xscreensaver\n"
       "\n"
       "Without options, opens the saver's preferences window on the desktop:\n"
       "move the sliders, press Test to run the saver with them, and close the\n"
@@ -120,10 +137,14 @@ std::string ConfigUsageText() {
       "A value out of range or not a number is refused and nothing is written.\n"
       "The settings file is $XDG_CONFIG_HOME/Quorvane/Blur.settings\n"
       "(~/.config/Quorvane/Blur.settings when XDG_CONFIG_HOME is unset).\n"
+      "XScreenSaver's running daemon reads ~/.xscreensaver again when it changes;\n"
+      "--add-to-xscreensaver says the saver's number for xscreensaver-command -select.\n"
       "\n"
       "Exit status:\n"
       "  0  done\n"
-      "  1  the settings could not be saved, or the window could not open\n"
+      "  1  the settings could not be saved, the window could not open, or\n"
+      "     ~/.xscreensaver could not be read, understood or written (it is then\n"
+      "     left as it was)\n"
       "  2  a wrong command line or value, or the saver add-on could not be loaded\n"
       "\n"
       "The manual tells more: man quorvane.\n";
@@ -135,6 +156,8 @@ int RunConfigCommand(const std::vector<std::string>& args) {
     return AnswerCommandLine(request.reading, "config", ConfigUsageText());
   }
   if (request.WantsWindow()) return RunConfigWindow();
+  if (request.addToXScreenSaver) return AddToXScreenSaver();
+  if (request.removeFromXScreenSaver) return RemoveFromXScreenSaver();
   return RunOnTheCommandLine(request);
 }
 

@@ -1,5 +1,6 @@
 // `quorvane config`: the saver's settings in its preferences window, or on
-// the command line with --show, --set and --reset.
+// the command line with --show, --set and --reset; and the saver put into
+// XScreenSaver's list of hacks or taken out of it.
 #ifndef QUORVANE_HOST_CONFIG_CONFIG_H
 #define QUORVANE_HOST_CONFIG_CONFIG_H
 
@@ -15,8 +16,14 @@ struct ConfigRequest {
   bool show = false;
   bool reset = false;
   std::vector<std::string> assignments;  // the --set values, in order, each checked
+  // The saver put into XScreenSaver's list, or taken out; each goes alone.
+  bool addToXScreenSaver = false;
+  bool removeFromXScreenSaver = false;
   // Nothing asked of the command line: the preferences window.
-  bool WantsWindow() const { return !show && !reset && assignments.empty(); }
+  bool WantsWindow() const {
+    return !show && !reset && assignments.empty() && !addToXScreenSaver &&
+           !removeFromXScreenSaver;
+  }
 };
 
 // Config's table of options, each row bound to its member of *request.

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -108,15 +109,28 @@ class XScreenSaverTest : public testing::TestWithParam<Desktop> {
             {"DISPLAY", server_->Display()},
             {"WAYLAND_DISPLAY", ""},
             {"XSCREENSAVER_WINDOW", ""},
+            // The installed program by its name, as the package puts it
+            // where the daemon looks.
+            {"PATH", (prefix_ / "bin") + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "")},
             // What a hack would play lands in a file: it must play nothing.
             {"SDL_AUDIODRIVER", "disk"},
             {"SDL_DISKAUDIOFILE", home_ / "played.raw"}};
   }
 
   // xscreensaver-command as the user; true when the daemon took it.
-  bool Command(const std::string& what) const {
-    Process command(AsUser({desktop_test::FindTool("xscreensaver-command"), what}), Env());
+  bool Command(const std::string& what, const std::string& value = "") const {
+    std::vector<std::string> argv = {desktop_test::FindTool("xscreensaver-command"), what};
+    if (!value.empty()) argv.push_back(value);
+    Process command(AsUser(argv), Env());
     return command.Wait(seconds(20)) == 0;
+  }
+
+  // The daemon started as the user; false when it does not answer.
+  bool StartDaemon() {
+    daemon_ = std::make_unique<Process>(
+        AsUser({desktop_test::FindTool("xscreensaver"), "-no-splash", "-verbose"}), Env(),
+        logs_ / "out", logs_ / "err");
+    return daemon_->Started();
   }
 
   std::string DaemonOut() const { return desktop_test::ReadFile(logs_ / "out"); }
@@ -146,10 +160,7 @@ class XScreenSaverTest : public testing::TestWithParam<Desktop> {
 TEST_P(XScreenSaverTest, ActivatingShowsTheEffectOnEveryScreenAndDeactivatingEndsTheHacksCleanly) {
   const std::string display = server_->Display();
   const std::vector<std::string> sizes = desktop_test::RootSizes(GetParam(), display);
-  daemon_ = std::make_unique<Process>(
-      AsUser({desktop_test::FindTool("xscreensaver"), "-no-splash", "-verbose"}), Env(),
-      logs_ / "out", logs_ / "err");
-  ASSERT_TRUE(daemon_->Started());
+  ASSERT_TRUE(StartDaemon());
   // The daemon answers once it is up.
   auto deadline = Clock::now() + seconds(30);
   bool activated = false;
@@ -187,6 +198,149 @@ TEST_P(XScreenSaverTest, ActivatingShowsTheEffectOnEveryScreenAndDeactivatingEnd
   EXPECT_FALSE(fs::exists(home_ / "played.raw"));
 }
 
+// `quorvane config --add-to-xscreensaver` as the user, with the daemon
+// running: it reads the changed file, and selecting the number the command
+// gave runs quorvane on the root window, drawing; the list made where there
+// was no file, and the user's own file kept line by line, with a backup.
+class XScreenSaverListTest : public XScreenSaverTest {
+ protected:
+  // `quorvane config OPTION` of the installed program, as the user: its
+  // status, and its lines in *said.
+  int Config(const std::string& option, std::string* said) const {
+    Process config(AsUser({prefix_ / "bin/quorvane", "config", option}), Env(), "",
+                   logs_ / "config");
+    const int status = config.Wait(seconds(20));
+    *said = desktop_test::ReadFile(logs_ / "config");
+    return status;
+  }
+
+  std::string UserFile() const { return desktop_test::ReadFile(home_ / ".xscreensaver"); }
+  std::string Backup() const { return desktop_test::ReadFile(home_ / ".xscreensaver.bak"); }
+
+  // The daemon started before the change, the saver added and selected by
+  // its number: *number, as the command said it.
+  void AddAndRunIt(int* number) {
+    ASSERT_TRUE(StartDaemon());
+    const auto deadline = Clock::now() + seconds(30);
+    bool up = false;
+    while (!(up = Command("-deactivate")) && Clock::now() < deadline) {
+      std::this_thread::sleep_for(milliseconds(200));
+    }
+    ASSERT_TRUE(up) << DaemonErr();
+
+    std::string said;
+    ASSERT_EQ(Config("--add-to-xscreensaver", &said), 0) << said;
+    std::smatch match;
+    ASSERT_TRUE(std::regex_search(said, match, std::regex("number ([0-9]+)"))) << said;
+    *number = std::stoi(match[1].str());
+    EXPECT_NE(said.find("xscreensaver-command -select " + match[1].str()), std::string::npos)
+        << said;
+    EXPECT_NE(said.find("\"Only One Screen Saver\""), std::string::npos) << said;
+
+    ASSERT_TRUE(Command("-select", match[1].str())) << DaemonErr();
+    std::vector<desktop_test::ScreenView> views =
+        desktop_test::FullScreenViews(GetParam(), server_->Display());
+    for (desktop_test::ScreenView& view : views) view.oneRun = false;
+    EXPECT_EQ(desktop_test::WaitForViews(views, program_test::kHungAfter), "") << DaemonErr();
+    const std::vector<std::string> pids = HackPids();
+    ASSERT_EQ(pids.size(), 1u) << DaemonErr();
+    // The process is quorvane itself, on the root window.
+    const std::string cmdline = desktop_test::ReadFile("/proc/" + pids[0] + "/cmdline");
+    EXPECT_EQ(cmdline.substr(0, cmdline.find('\0')), "quorvane") << cmdline;
+    EXPECT_NE(cmdline.find(std::string("root\0")), std::string::npos) << cmdline;
+
+    ASSERT_TRUE(Command("-deactivate")) << DaemonErr();
+    const auto asked = Clock::now();
+    while (!ProcessEnded(pids[0]) && Clock::now() - asked < program_test::kHungAfter) {
+      std::this_thread::sleep_for(milliseconds(10));
+    }
+    EXPECT_TRUE(ProcessEnded(pids[0]));
+  }
+};
+
+size_t Count(const std::string& text, const std::string& part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+const std::string kEntry = "\t\t\t\tquorvane -root\t\t\t\t    \\n";
+
+TEST_P(XScreenSaverListTest, WithoutAFileTheSystemsListIsWrittenWithTheSaverLast) {
+  fs::remove(home_ / ".xscreensaver");
+  int number = 0;
+  AddAndRunIt(&number);
+  if (HasFatalFailure()) return;
+  const std::string made = UserFile();
+  // Every entry of the system's list, as the daemon has them, and the saver
+  // after them.
+  EXPECT_EQ(static_cast<size_t>(number), Count(made, "\\n")) << made;
+  EXPECT_EQ(made.find(kEntry), made.rfind("\\n") - kEntry.size() + 2) << made;
+  EXPECT_FALSE(fs::exists(home_ / ".xscreensaver.bak"));
+  struct stat info;
+  ASSERT_EQ(stat((home_ / ".xscreensaver").c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, uid_);
+
+  std::string said;
+  EXPECT_EQ(Config("--add-to-xscreensaver", &said), 0) << said;
+  EXPECT_NE(said.find("already in XScreenSaver's list"), std::string::npos) << said;
+  EXPECT_NE(said.find("number " + std::to_string(number) + ":"), std::string::npos) << said;
+  EXPECT_EQ(UserFile(), made);
+  EXPECT_FALSE(fs::exists(home_ / ".xscreensaver.bak"));
+
+  EXPECT_EQ(Config("--remove-from-xscreensaver", &said), 0) << said;
+  EXPECT_EQ(UserFile().find("quorvane -root"), std::string::npos);
+  EXPECT_EQ(Count(UserFile(), "\\n"), static_cast<size_t>(number) - 1);
+  EXPECT_EQ(Backup(), made);
+}
+
+TEST_P(XScreenSaverListTest, TheUsersOwnFileKeepsEveryLineAndABackup) {
+  // Written by hand: comments of both kinds, a value over two lines that
+  // holds the word, named and disabled entries, a list ended on its last
+  // entry rather than the daemon's empty line, no line break at the end.
+  const std::string own =
+      "# my settings, by hand\n"
+      "! an X resource comment: programs: here is no setting\n"
+      "mode:\t\trandom\n"
+      "timeout:\t1:00:00\nlock:\tFalse\nfade:\tFalse\nunfade:\tFalse\n"
+      "splash:\tFalse\ndpmsEnabled:\tFalse\n"
+      "textLiteral:\tline one \\\n"
+      "programs: goes on the line before\n"
+      "programs:   \\\n"
+      "  \"My maze\"  maze --root \\n\\\n"
+      "- GL:  superquadrics --root\\n\\\n"
+      "\t\tqix --root    \\n\n"
+      "\n"
+      "   # caf\xc3\xa9, \t tabs and trailing blanks   \n"
+      "imageDirectory:\t/home/me/Pictures";
+  WriteTextFile(home_ / ".xscreensaver", own);
+  ASSERT_EQ(chown((home_ / ".xscreensaver").c_str(), uid_, gid_), 0);
+  int number = 0;
+  AddAndRunIt(&number);
+  if (HasFatalFailure()) return;
+  // After the user's three (the daemon puts the system's others after them).
+  EXPECT_EQ(number, 4);
+  EXPECT_EQ(Backup(), own);
+  // Every line as it was; the list's last one goes on into the saver's.
+  const size_t qix = own.find("\t\tqix --root    \\n\n") + 18;
+  EXPECT_EQ(UserFile(), own.substr(0, qix) + "\\\n" + kEntry + "\n" + own.substr(qix + 1));
+
+  std::string said;
+  EXPECT_EQ(Config("--add-to-xscreensaver", &said), 0) << said;
+  EXPECT_NE(said.find("already in XScreenSaver's list"), std::string::npos) << said;
+  EXPECT_EQ(Backup(), own);
+
+  const std::string added = UserFile();
+  EXPECT_EQ(Config("--remove-from-xscreensaver", &said), 0) << said;
+  EXPECT_EQ(UserFile(), own);
+  EXPECT_EQ(Backup(), added);
+  EXPECT_EQ(Config("--remove-from-xscreensaver", &said), 0) << said;
+  EXPECT_NE(said.find("not in XScreenSaver's list"), std::string::npos) << said;
+  EXPECT_EQ(UserFile(), own);
+}
+
 std::string DesktopName(const testing::TestParamInfo<Desktop>& info) {
   switch (info.param) {
     case Desktop::kOneScreen: return "OneScreen";
@@ -199,6 +353,9 @@ std::string DesktopName(const testing::TestParamInfo<Desktop>& info) {
 INSTANTIATE_TEST_SUITE_P(Desktops, XScreenSaverTest,
                          testing::Values(Desktop::kOneScreen, Desktop::kTwoScreens,
                                          Desktop::kTwoHeads),
+                         DesktopName);
+
+INSTANTIATE_TEST_SUITE_P(Desktops, XScreenSaverListTest, testing::Values(Desktop::kOneScreen),
                          DesktopName);
 
 }  // namespace
