@@ -131,7 +131,7 @@ std::string ConfigUsageText() {
       "window (or press Escape) to keep them for the next run.\n"
       "\n"
       "The same settings from the command line, for scripts and for machines\n"
-      "without a desktop:\n" +
+      "without a desktop, and the saver in XScreenSaver's list of hacks:\n" +
       OptionList(ConfigSyntax(&unused), kHelpColumn) +
       "\n"
       "A value out of range or not a number is refused and nothing is written.\n"

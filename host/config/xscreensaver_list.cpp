@@ -107,7 +107,11 @@ int AddToXScreenSaver() {
   const ProgramsEdit edit = AddToPrograms(text);
   switch (edit.outcome) {
     case ProgramsEdit::Outcome::kWrong:
-      Say("cannot add quorvane to " + Shown(path) + ": " + edit.error + "; it was not changed");
+      // The daemon's settings dialog writes the whole list with any change.
+      Say("cannot add quorvane to " + Shown(path) + ": " + edit.error + "; it was not changed" +
+          (edit.error.find("no programs:") != std::string::npos
+               ? " (change any setting in xscreensaver-settings to have the list written there)"
+               : ""));
       return 1;
     case ProgramsEdit::Outcome::kUnchanged:
       Say("the saver is already in XScreenSaver's list in " + Shown(path) + ", number " +

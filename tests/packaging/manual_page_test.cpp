@@ -22,7 +22,8 @@ TEST(ManualPage, RendersWithoutWarnings) {
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.err, "");
   for (const char* part : {"--root", "--window-id", "--fps", "--palpower", "XSCREENSAVER_WINDOW",
-                           "EXIT STATUS", "quorvane config", "QuorvaneBitmaps"}) {
+                           "EXIT STATUS", "quorvane config", "QuorvaneBitmaps",
+                           "--add-to-xscreensaver", "--remove-from-xscreensaver"}) {
     EXPECT_NE(result.out.find(part), std::string::npos) << part;
   }
 }

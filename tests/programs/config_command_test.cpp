@@ -2,7 +2,10 @@
 // panel's ranges, and the settings file left alone by a refused value.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -231,6 +234,94 @@ TEST_F(ConfigCommandTest, WithoutADesktopTheWindowPointsAtTheCommandLine) {
   EXPECT_NE(lines[0].find("--show"), std::string::npos) << lines[0];
   EXPECT_NE(lines[0].find("--set"), std::string::npos) << lines[0];
   EXPECT_FALSE(std::filesystem::exists(SettingsPath()));
+}
+
+// XScreenSaver's list in a home that holds something else than a good
+// ~/.xscreensaver: one line saying why, status 1, and the file, and any
+// backup of it, as they were. The daemon's own runs are in the XScreenSaver
+// suite.
+TEST_F(ConfigCommandTest, AListThatCannotBeChangedIsLeftAsItWas) {
+  namespace fs = std::filesystem;
+  const std::string list = "timeout:\t0:10:00\nprograms:\tmaze --root \\n\n";
+  const struct {
+    const char* what;
+    std::string file;  // empty: what setUp makes is all
+    std::function<void(const fs::path&)> setUp;
+    const char* said;
+    bool removing = true;  // taking the saver out fails too (it has something to write)
+  } cases[] = {
+      {"a folder", "", [](const fs::path& home) { fs::create_directory(home / ".xscreensaver"); },
+       "is a folder, not a plain file"},
+      {"a named pipe", "",
+       [](const fs::path& home) { mkfifo((home / ".xscreensaver").c_str(), 0600); },
+       "is a named pipe, not a plain file"},
+      {"no list", "timeout:\t0:10:00\n# programs: none\n", nullptr,
+       "it has no programs: setting"},
+      {"two lists", list + list, nullptr, "more than one programs: setting (lines 2 and 4)"},
+      {"a backup that cannot be written", list,
+       [](const fs::path& home) { fs::create_directory(home / ".xscreensaver.bak"); },
+       "cannot keep a backup", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder home;
+    if (!c.file.empty()) WriteTextFile(home / ".xscreensaver", c.file);
+    if (c.setUp) c.setUp(home.path());
+    std::vector<std::string> options = {"--add-to-xscreensaver"};
+    if (c.removing) options.push_back("--remove-from-xscreensaver");
+    for (const std::string& option : options) {
+      SCOPED_TRACE(option);
+      const ProgramResult result = ConfigIn(home.path(), {option});
+      EXPECT_EQ(result.status, 1);
+      const std::vector<std::string> lines = Lines(result.err);
+      ASSERT_EQ(lines.size(), 1u) << result.err;
+      EXPECT_NE(lines[0].find(c.said), std::string::npos) << lines[0];
+      EXPECT_NE(lines[0].find(".xscreensaver"), std::string::npos) << lines[0];
+      if (!c.file.empty()) {
+        EXPECT_EQ(ReadTextFile(home / ".xscreensaver"), c.file);
+      }
+      EXPECT_FALSE(fs::is_regular_file(home / ".xscreensaver.bak"));
+    }
+  }
+}
+
+TEST_F(ConfigCommandTest, TheListIsChangedThroughALinkToTheUsersFile) {
+  namespace fs = std::filesystem;
+  const std::string list = "programs:\t\\\n\tmaze --root \\n\\\n\n";
+  WriteTextFile(config_ / "dotfiles-xscreensaver", list);
+  fs::create_symlink("dotfiles-xscreensaver", config_ / ".xscreensaver");
+  ProgramResult result = Config({"--add-to-xscreensaver"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_NE(result.err.find("number 2"), std::string::npos) << result.err;
+  EXPECT_TRUE(fs::is_symlink(config_ / ".xscreensaver"));
+  EXPECT_NE(ReadTextFile(config_ / "dotfiles-xscreensaver").find("quorvane -root"),
+            std::string::npos);
+  EXPECT_EQ(ReadTextFile(config_ / ".xscreensaver.bak"), list);
+  result = Config({"--remove-from-xscreensaver"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(ReadTextFile(config_ / "dotfiles-xscreensaver"), list);
+}
+
+TEST_F(ConfigCommandTest, TheListsOptionsGoAlone) {
+  const std::vector<std::string> cases[] = {
+      {"--add-to-xscreensaver", "--remove-from-xscreensaver"},
+      {"--show", "--add-to-xscreensaver"},
+      {"--remove-from-xscreensaver", "--set", "num_p=10"},
+      {"--reset", "--add-to-xscreensaver"},
+  };
+  for (const std::vector<std::string>& args : cases) {
+    SCOPED_TRACE(testing::PrintToString(args));
+    const ProgramResult result = Config(args);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_NE(result.err.find("xscreensaver goes alone"), std::string::npos) << result.err;
+    EXPECT_FALSE(std::filesystem::exists(config_ / ".xscreensaver"));
+    EXPECT_FALSE(std::filesystem::exists(SettingsPath()));
+  }
+  const ProgramResult result = Config({"--remove-from-xscreensaver"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_NE(result.err.find("not in XScreenSaver's list: there is no"), std::string::npos)
+      << result.err;
+  EXPECT_FALSE(std::filesystem::exists(config_ / ".xscreensaver"));
 }
 
 }  // namespace
