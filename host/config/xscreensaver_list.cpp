@@ -36,12 +36,18 @@ std::string UserFile() {
   return folder + ".xscreensaver";
 }
 
-// The file at path; *missing when there is none (nothing else is an error).
-bool ReadUserFile(const std::string& path, std::string* text, bool* missing) {
+// ~/.xscreensaver's path and text; *missing when there is none (nothing
+// else is an error: it is said, and false).
+bool ReadUserFile(std::string* path, std::string* text, bool* missing) {
+  *path = UserFile();
+  if (path->empty()) {
+    Say("cannot find ~/.xscreensaver: neither HOME nor the user's account names a home folder");
+    return false;
+  }
   std::string error;
   int failedCall = 0;
   *missing = false;
-  if (ReadPlainFile(path, kMaxFileBytes, text, &error, &failedCall)) return true;
+  if (ReadPlainFile(*path, kMaxFileBytes, text, &error, &failedCall)) return true;
   if (failedCall == ENOENT) {
     *missing = true;
     return true;
@@ -82,14 +88,10 @@ std::string BackupNote(const std::string& path) {
 }  // namespace
 
 int AddToXScreenSaver() {
-  const std::string path = UserFile();
-  if (path.empty()) {
-    Say("cannot find ~/.xscreensaver: neither HOME nor the user's account names a home folder");
-    return 1;
-  }
+  std::string path;
   std::string text;
   bool missing = false;
-  if (!ReadUserFile(path, &text, &missing)) return 1;
+  if (!ReadUserFile(&path, &text, &missing)) return 1;
   if (missing) {
     std::string defaults;
     std::string error;
@@ -131,14 +133,10 @@ int AddToXScreenSaver() {
 }
 
 int RemoveFromXScreenSaver() {
-  const std::string path = UserFile();
-  if (path.empty()) {
-    Say("cannot find ~/.xscreensaver: neither HOME nor the user's account names a home folder");
-    return 1;
-  }
+  std::string path;
   std::string text;
   bool missing = false;
-  if (!ReadUserFile(path, &text, &missing)) return 1;
+  if (!ReadUserFile(&path, &text, &missing)) return 1;
   if (missing) {
     Say("the saver is not in XScreenSaver's list: there is no " + Shown(path));
     return 0;
