@@ -13,7 +13,7 @@
 #   share/xscreensaver/config/quorvane.xml          XScreenSaver's description
 #   share/applications/screensavers/quorvane.desktop  mate-screensaver's entry
 #   share/metainfo/io.github.quorvane.Quorvane.metainfo.xml
-#   share/man/man1/quorvane.1.gz
+#   share/man/man6/quorvane.6.gz           section 6, with the other screen savers
 #   share/doc/quorvane/copyright, changelog.gz
 #
 # The program finds its add-on and pictures from its own real path, which the
@@ -22,17 +22,21 @@
 # plain "lib" is deliberate: the host's own lookup is ../lib, on every prefix.
 find_program(QUORVANE_GZIP gzip REQUIRED)
 
+# The install holds what the program's target builds (`cmake --build BUILD
+# --target quorvane`): `cmake --install` need not build the tests first.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
+
 set(QUORVANE_SHARE_DIR ${CMAKE_BINARY_DIR}/share)
 set(QUORVANE_HACK_LINK ${CMAKE_BINARY_DIR}/libexec/xscreensaver/quorvane)
 set(QUORVANE_DESKTOP_ENTRY ${QUORVANE_SHARE_DIR}/applications/screensavers/quorvane.desktop)
 set(QUORVANE_METAINFO ${QUORVANE_SHARE_DIR}/metainfo/io.github.quorvane.Quorvane.metainfo.xml)
-set(QUORVANE_MANUAL_PAGE ${QUORVANE_SHARE_DIR}/man/man1/quorvane.1.gz)
+set(QUORVANE_MANUAL_PAGE ${QUORVANE_SHARE_DIR}/man/man6/quorvane.6.gz)
 set(QUORVANE_DOC_DIR ${QUORVANE_SHARE_DIR}/doc/quorvane)
 
 configure_file(${CMAKE_SOURCE_DIR}/data/quorvane.desktop ${QUORVANE_DESKTOP_ENTRY} COPYONLY)
 configure_file(${CMAKE_SOURCE_DIR}/data/io.github.quorvane.Quorvane.metainfo.xml
                ${QUORVANE_METAINFO} COPYONLY)
-configure_file(${CMAKE_SOURCE_DIR}/packaging/copyright ${QUORVANE_DOC_DIR}/copyright COPYONLY)
+configure_file(${CMAKE_SOURCE_DIR}/debian/copyright ${QUORVANE_DOC_DIR}/copyright COPYONLY)
 
 # gzip -9n, as Debian wants them: the best compression, and no name or time
 # in the header, so the same source gives the same bytes.
@@ -47,8 +51,8 @@ function(quorvane_gzipped source target)
     DEPENDS ${source}
     VERBATIM)
 endfunction()
-quorvane_gzipped(${CMAKE_SOURCE_DIR}/docs/quorvane.1 ${QUORVANE_MANUAL_PAGE})
-quorvane_gzipped(${CMAKE_SOURCE_DIR}/packaging/changelog ${QUORVANE_DOC_DIR}/changelog.gz)
+quorvane_gzipped(${CMAKE_SOURCE_DIR}/docs/quorvane.6 ${QUORVANE_MANUAL_PAGE})
+quorvane_gzipped(${CMAKE_SOURCE_DIR}/debian/changelog ${QUORVANE_DOC_DIR}/changelog.gz)
 
 add_custom_command(
   OUTPUT ${QUORVANE_HACK_LINK}
@@ -68,7 +72,7 @@ install(TARGETS quorvane_platform quorvane_blur LIBRARY DESTINATION lib/quorvane
 install(FILES ${QUORVANE_HACK_LINK} DESTINATION libexec/xscreensaver)
 install(FILES ${CMAKE_SOURCE_DIR}/data/beos.pcx ${CMAKE_SOURCE_DIR}/data/beos2.pcx
         DESTINATION share/quorvane)
-install(FILES ${QUORVANE_MANUAL_PAGE} DESTINATION share/man/man1)
+install(FILES ${QUORVANE_MANUAL_PAGE} DESTINATION share/man/man6)
 # XScreenSaver's settings dialog reads a hack's options from its own folder
 # only, /usr/share/xscreensaver/config: with another prefix the file lands
 # where the dialog does not look.

@@ -17,7 +17,7 @@ TEST(ManualPage, RendersWithoutWarnings) {
   const std::string man = desktop_test::FindTool("man");
   if (man.empty()) GTEST_SKIP() << "man is not installed (Debian's man-db and groff-base)";
   const ProgramResult result =
-      RunProgram(man, {"--warnings", "-E", "UTF-8", "-l", kSource + "/docs/quorvane.1"},
+      RunProgram(man, {"--warnings", "-E", "UTF-8", "-l", kSource + "/docs/quorvane.6"},
                  {{"MANWIDTH", "80"}, {"MANPAGER", "cat"}, {"PAGER", "cat"}});
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.err, "");

@@ -1,10 +1,12 @@
-// The Debian package as cpack makes it from this build: lintian finds no
-// error in it, it holds the installed tree under /usr and nothing else, and
-// its fields say what it is and which libraries it needs. The desktop entry
+// The Debian package as scripts/package builds it from debian/: lintian finds
+// nothing in it or in the source package, not even a hint, the package holds
+// the installed tree under /usr and nothing else, and its fields say what it
+// is and which libraries it needs. The desktop entry
 // and the AppStream file pass their own checkers, and every file that names
 // the release names the program's version.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <regex>
@@ -24,6 +26,8 @@ namespace fs = std::filesystem;
 
 const std::string kBuildDir = fs::path(QUORVANE_BIN_DIR).parent_path().string();
 const std::string kSource = QUORVANE_SOURCE_DIR;
+// Where the packaging tests' fixture built the package with scripts/package.
+const std::string kPackageDir = QUORVANE_TEST_PACKAGE_DIR;
 
 // One line of `dpkg-deb -c`: "-rw-r--r-- root/root 245 2026-12-22 15:00 ./usr/...",
 // a link's ending in " -> target".
@@ -53,22 +57,20 @@ const std::map<installed_tree::Kind, std::string> kModes = {
 class DebianPackageTest : public testing::Test {
  protected:
   void SetUp() override {
-    for (const char* tool : {"cpack", "dpkg-deb", "dpkg-shlibdeps", "file"}) {
+    for (const char* tool : {"dpkg-buildpackage", "dh", "dpkg-deb"}) {
       if (desktop_test::FindTool(tool).empty()) {
-        GTEST_SKIP() << tool << " is not installed (Debian's cmake, dpkg-dev and file)";
+        GTEST_SKIP() << tool << " is not installed (Debian's dpkg-dev and debhelper)";
       }
     }
-    const ProgramResult made =
-        RunProgram(desktop_test::FindTool("cpack"),
-                   {"-G", "DEB", "--config", kBuildDir + "/CPackConfig.cmake", "-B", out_.path()},
-                   {});
-    ASSERT_EQ(made.status, 0) << made.out << made.err;
-    for (const auto& entry : fs::directory_iterator(out_.path())) {
-      if (entry.path().extension() == ".deb") debs_.push_back(entry.path());
+    for (const auto& entry : fs::directory_iterator(kPackageDir)) {
+      if (entry.path().extension() == ".deb" &&
+          entry.path().filename().string().find("-dbgsym_") == std::string::npos) {
+        debs_.push_back(entry.path());
+      }
     }
-    ASSERT_EQ(debs_.size(), 1u) << made.out;
+    ASSERT_EQ(debs_.size(), 1u) << "scripts/package wrote no package in " << kPackageDir << ":\n"
+                                << ReadTextFile(kPackageDir + "/build.log");
   }
-
   std::string Deb() const { return debs_.front(); }
 
   std::string Field(const std::string& name) const {
@@ -78,16 +80,23 @@ class DebianPackageTest : public testing::Test {
     return field.out.empty() ? "" : field.out.substr(0, field.out.find_last_not_of('\n') + 1);
   }
 
-  TempFolder out_;
   std::vector<std::string> debs_;
 };
 
+// The .changes: the source package and the binary package both, with
+// lintian's hints too (-I); an override in debian/ says why it is there.
 TEST_F(DebianPackageTest, LintianFindsNoError) {
   const std::string lintian = desktop_test::FindTool("lintian");
   if (lintian.empty()) GTEST_SKIP() << "lintian is not installed (Debian's lintian)";
-  const ProgramResult checked = RunProgram(lintian, {"--no-tag-display-limit", Deb()}, {});
+  std::vector<std::string> changes;
+  for (const auto& entry : fs::directory_iterator(kPackageDir)) {
+    if (entry.path().extension() == ".changes") changes.push_back(entry.path());
+  }
+  ASSERT_EQ(changes.size(), 1u);
+  const ProgramResult checked =
+      RunProgram(lintian, {"-I", "--tag-display-limit", "0", changes.front()}, {});
   for (const std::string& line : Lines(checked.out)) {
-    EXPECT_NE(line.rfind("E: ", 0), 0u) << line;
+    EXPECT_FALSE(std::regex_search(line, std::regex("^[EWIPXOC]: "))) << line;
   }
   EXPECT_EQ(checked.status, 0) << checked.out << checked.err;
 }
@@ -97,9 +106,14 @@ TEST_F(DebianPackageTest, HoldsTheInstalledTreeUnderUsrAndNothingElse) {
   ASSERT_EQ(listed.status, 0) << listed.err;
   const std::map<std::string, PackagedFile> files = ReadFileList(listed.out);
 
+  // The install's files, and what only the package holds: debian/'s
+  // lintian overrides, where lintian reads them on an installed system.
+  std::vector<installed_tree::InstalledFile> expected_files(std::begin(installed_tree::kFiles),
+                                                            std::end(installed_tree::kFiles));
+  expected_files.push_back({"share/lintian/overrides/quorvane", installed_tree::Kind::kFile, ""});
   std::set<std::string> packaged;
-  std::set<std::string> folders_needed;
-  for (const installed_tree::InstalledFile& expected : installed_tree::kFiles) {
+  std::set<std::string> folders_needed = {"./"};  // dpkg-deb lists the root too
+  for (const installed_tree::InstalledFile& expected : expected_files) {
     const std::string path = std::string("./usr/") + expected.path;
     SCOPED_TRACE(path);
     packaged.insert(path);
@@ -155,6 +169,50 @@ TEST_F(DebianPackageTest, ItsFieldsSayWhatItIsAndWhichLibrariesItNeeds) {
   EXPECT_EQ(depends.count("quorvane"), 0u) << Field("Depends");
 }
 
+// Its libraries are its own, in /usr/lib/quorvane, where ldconfig does not
+// look: nothing is to run at install or removal. ffmpeg, which the mp4 and
+// webm recordings need, is suggested.
+TEST_F(DebianPackageTest, HasNoMaintainerScriptsAndSuggestsFfmpeg) {
+  const ProgramResult control =
+      RunProgram(desktop_test::FindTool("dpkg-deb"), {"--info", Deb()}, {});
+  ASSERT_EQ(control.status, 0) << control.err;
+  for (const char* script : {"preinst", "postinst", "prerm", "postrm", "triggers"}) {
+    EXPECT_EQ(control.out.find(std::string(" ") + script + " "), std::string::npos)
+        << script << " in\n" << control.out;
+  }
+  EXPECT_TRUE(std::regex_search(Field("Suggests"), std::regex("(^|, )ffmpeg(,|$)")))
+      << Field("Suggests");
+}
+
+// The formats as record's own help lists them ("gif, png, ... or rgb24"),
+// each named by every text that tells what the program records.
+TEST_F(DebianPackageTest, EveryDescriptionNamesEveryFormatRecordWrites) {
+  const ProgramResult help = RunProgram(QUORVANE_BIN_DIR "/quorvane", {"record", "--help"}, {});
+  const size_t at = help.out.find("--format FORMAT");
+  ASSERT_NE(at, std::string::npos) << help.out;
+  std::string list = help.out.substr(at + 15, help.out.find('(', at) - at - 15);
+  list = std::regex_replace(list, std::regex(",| or "), " ");
+  const struct {
+    const char* name;
+    std::string text;
+  } texts[] = {
+      {"the package's Description", Field("Description")},
+      {"the AppStream file", ReadTextFile(kSource + "/data/io.github.quorvane.Quorvane.metainfo.xml")},
+      {"the manual page", ReadTextFile(kSource + "/docs/quorvane.6")},
+  };
+  for (const auto& text : texts) {
+    SCOPED_TRACE(text.name);
+    std::string lower = text.text;
+    std::transform(lower.begin(), lower.end(), lower.begin(), ::tolower);
+    std::istringstream formats(list);
+    int named = 0;
+    for (std::string format; formats >> format; ++named) {
+      EXPECT_NE(lower.find(format), std::string::npos) << format << " in\n" << text.text;
+    }
+    EXPECT_EQ(named, 6) << list;
+  }
+}
+
 TEST(DesktopEntry, PassesDesktopFileValidate) {
   const std::string validate = desktop_test::FindTool("desktop-file-validate");
   if (validate.empty()) {
@@ -198,13 +256,13 @@ TEST(ReleaseNotes, NameTheProgramsVersion) {
     const char* pattern;  // its first match holds the newest release
   } notes[] = {
       {"NEWS", ReadTextFile(kSource + "/NEWS"), "^Quorvane ([0-9.]+)\n"},
-      {"packaging/changelog", ReadTextFile(kSource + "/packaging/changelog"),
+      {"debian/changelog", ReadTextFile(kSource + "/debian/changelog"),
        "^quorvane \\(([0-9.]+)\\) "},
       {"the installed changelog.gz", Gunzipped(kBuildDir + "/share/doc/quorvane/changelog.gz"),
        "^quorvane \\(([0-9.]+)\\) "},
       {"the metainfo", ReadTextFile(kSource + "/data/io.github.quorvane.Quorvane.metainfo.xml"),
        "<release version=\"([0-9.]+)\""},
-      {"the manual page", ReadTextFile(kSource + "/docs/quorvane.1"), "\"Quorvane ([0-9.]+)\""},
+      {"the manual page", ReadTextFile(kSource + "/docs/quorvane.6"), "\"Quorvane ([0-9.]+)\""},
   };
   for (const auto& note : notes) {
     SCOPED_TRACE(note.file);

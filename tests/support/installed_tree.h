@@ -21,7 +21,7 @@ inline constexpr InstalledFile kFiles[] = {
     {"share/applications/screensavers/quorvane.desktop", Kind::kFile, ""},
     {"share/doc/quorvane/changelog.gz", Kind::kFile, ""},
     {"share/doc/quorvane/copyright", Kind::kFile, ""},
-    {"share/man/man1/quorvane.1.gz", Kind::kFile, ""},
+    {"share/man/man6/quorvane.6.gz", Kind::kFile, ""},
     {"share/metainfo/io.github.quorvane.Quorvane.metainfo.xml", Kind::kFile, ""},
     {"share/quorvane/beos.pcx", Kind::kFile, ""},
     {"share/quorvane/beos2.pcx", Kind::kFile, ""},
