@@ -120,7 +120,7 @@ std::string UsageText() {
       "Commands:\n"
       "  run            run the saver (the default)\n"
       "  record         record the effect on simulated time (GIF, PNG, y4m, mp4,\n"
-      "                 webm or raw frames), the same bytes every time\n"
+      "                 webm or raw rgb24 frames), the same bytes every time\n"
       "  config         the saver's settings: a preferences window with its\n"
       "                 panel, or the command line; and the saver put into\n"
       "                 XScreenSaver's list (see quorvane config --help)\n"

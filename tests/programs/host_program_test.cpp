@@ -102,7 +102,7 @@ TEST_F(HostProgramTest, TheCommandsListNamesEveryFormatRecordWrites) {
   std::transform(entry.begin(), entry.end(), entry.begin(), ::tolower);
   std::istringstream formats(list);
   for (std::string format; formats >> format;) {
-    EXPECT_NE(entry.find(format == "rgb24" ? "raw frames" : format), std::string::npos)
+    EXPECT_NE(entry.find(format), std::string::npos)
         << format << " in " << entry;
   }
 }
