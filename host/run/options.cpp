@@ -64,14 +64,17 @@ CommandSyntax RunSyntax(Options* options) {
                              SettingRange(kParticleCount) +
                              "\n(the settings file is left as it is)"),
           Flag("--fps", &options->fps)
-              .Help("show the frame rate and the processor load in a corner"),
+              .Help("show the frame rate and the processor load in a corner")
+              .HackBoolean("showfps", "Show frame rate"),
           Flag("--fill", &options->fill)
               .Help("fill the screen (or the window) with the picture, cropped\n"
                     "to its shape and centred, instead of showing all of it\n"
-                    "between black bars"),
+                    "between black bars")
+              .HackBoolean("fill", "Fill the screen"),
           Flag("--smooth", &options->smooth)
               .Help("scale the picture with filtering instead of in steps of\n"
-                    "whole pixels"),
+                    "whole pixels")
+              .HackBoolean("smooth", "Smooth scaling"),
           Whole("--delay", 0, kMaxDelay, &options->delay)
               .Help("US", "at least US microseconds from one frame to the next,\n0 to " +
                               std::to_string(kMaxDelay) +

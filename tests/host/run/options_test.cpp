@@ -101,6 +101,29 @@ TEST(ParseCommandLine, TakesTheHackOptionsAndTheOverrides) {
   }
 }
 
+TEST(ParseCommandLine, TakesHowThePictureIsShown) {
+  struct Case {
+    std::vector<std::string> args;
+    bool fill;
+    bool smooth;
+  };
+  const Case cases[] = {
+      {{}, false, false},
+      {{"--fill"}, true, false},
+      {{"-smooth"}, false, true},
+      {{"-root", "-fill", "-smooth"}, true, true},
+      {{"--window", "--smooth", "--fill", "--geometry", "1080x1920"}, true, true},
+      {{"--window-id", "5", "--fill"}, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    Command command = ParseCommandLine(c.args);
+    ASSERT_EQ(command.reading.outcome, CommandOutcome::kGo) << command.reading.error;
+    EXPECT_EQ(command.options.fill, c.fill);
+    EXPECT_EQ(command.options.smooth, c.smooth);
+  }
+}
+
 TEST(ParseCommandLine, TakesTheOptionsEveryXProgramTakes) {
   struct Case {
     std::vector<std::string> args;
@@ -170,7 +193,8 @@ TEST(UsageText, NamesEveryOptionTheSettingsFileAndTheExitStatuses) {
                            "--window-id ID", "--fps", "--palpower X", "--particles N",
                            "XSCREENSAVER_WINDOW", "SIGTERM", "130", "config", "record",
                            "--delay US", "0 to 1000000", "--no-sound", "one dash", "-root",
-                           "-window-id ID", "with or without --root", "makes no sound"}) {
+                           "-window-id ID", "with or without --root", "makes no sound",
+                           "--fill", "--smooth"}) {
     EXPECT_NE(text.find(part), std::string::npos) << part;
   }
 }
