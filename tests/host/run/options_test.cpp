@@ -4,6 +4,7 @@
 
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace quorvane {
@@ -101,26 +102,26 @@ TEST(ParseCommandLine, TakesTheHackOptionsAndTheOverrides) {
   }
 }
 
+// How the picture is shown, in words: "fill", "smooth", both or neither.
+std::string Shown(const Options& options) {
+  return std::string(options.fill ? "fill" : "") + (options.fill && options.smooth ? " " : "") +
+         (options.smooth ? "smooth" : "");
+}
+
 TEST(ParseCommandLine, TakesHowThePictureIsShown) {
-  struct Case {
-    std::vector<std::string> args;
-    bool fill;
-    bool smooth;
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{}, ""},
+      {{"--fill"}, "fill"},
+      {{"-smooth"}, "smooth"},
+      {{"-root", "-fill", "-smooth"}, "fill smooth"},
+      {{"--window", "--smooth", "--fill", "--geometry", "1080x1920"}, "fill smooth"},
+      {{"--window-id", "5", "--fill"}, "fill"},
   };
-  const Case cases[] = {
-      {{}, false, false},
-      {{"--fill"}, true, false},
-      {{"-smooth"}, false, true},
-      {{"-root", "-fill", "-smooth"}, true, true},
-      {{"--window", "--smooth", "--fill", "--geometry", "1080x1920"}, true, true},
-      {{"--window-id", "5", "--fill"}, true, false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::PrintToString(c.args));
-    Command command = ParseCommandLine(c.args);
-    ASSERT_EQ(command.reading.outcome, CommandOutcome::kGo) << command.reading.error;
-    EXPECT_EQ(command.options.fill, c.fill);
-    EXPECT_EQ(command.options.smooth, c.smooth);
+  for (const auto& [args, shown] : cases) {
+    const Command command = ParseCommandLine(args);
+    const std::string given = testing::PrintToString(args);
+    EXPECT_EQ(command.reading.outcome, CommandOutcome::kGo) << given << command.reading.error;
+    EXPECT_EQ(Shown(command.options), shown) << given;
   }
 }
 

@@ -27,6 +27,7 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/desktop_session.h"
@@ -381,7 +382,8 @@ class SdlShownPictureTest : public SdlRendererTest, public testing::WithParamInt
   SdlShownPictureTest()
       : SdlRendererTest(std::to_string(GetParam().width) + "x" + std::to_string(GetParam().height)) {}
 
-  // The screen as the case's path shows it; false where the path cannot start here.
+  // The screen as the case's path shows it; false where the path cannot
+  // start here.
   bool Take(Screenshot* shot) {
     const ShownCase& c = GetParam();
     standin::DesktopOptions options;
@@ -391,7 +393,9 @@ class SdlShownPictureTest : public SdlRendererTest, public testing::WithParamInt
     std::optional<ScopedEnv> direct;
     if (driver == "software") direct.emplace("SDL_FRAMEBUFFER_ACCELERATION", "0");
     const std::vector<std::string> made = Open(driver, shot, options);
-    return !made.empty() && made.back() == driver;
+    if (made.empty() || made.back() != driver) return false;
+    EXPECT_EQ(std::make_pair(shot->width, shot->height), std::make_pair(c.width, c.height));
+    return true;
   }
 };
 
@@ -402,8 +406,7 @@ TEST_P(SdlFilledPictureTest, ShowsTheMiddleOfThePictureCroppedToTheScreenWithNoB
   const ShownCase& c = GetParam();
   Screenshot shot;
   if (!Take(&shot)) GTEST_SKIP() << "SDL could not start its " << c.driver << " renderer here";
-  ASSERT_EQ(shot.width, c.width);
-  ASSERT_EQ(shot.height, c.height);
+  if (HasFailure()) return;
   size_t black = 0, wrong = 0;
   for (int y = 0; y < c.height; ++y) {
     for (int x = 0; x < c.width; ++x) {
@@ -425,9 +428,8 @@ TEST_P(SdlFilledPictureTest, ShowsTheMiddleOfThePictureCroppedToTheScreenWithNoB
 TEST_P(SdlSmoothPictureTest, EachPixelIsBetweenTheFourAroundItsCentreAndMostAreBlends) {
   const ShownCase& c = GetParam();
   Screenshot shot;
-  if (!Take(&shot)) GTEST_SKIP() << "SDL could not start its " << c.driver << " renderer here";
-  ASSERT_EQ(shot.width, c.width);
-  ASSERT_EQ(shot.height, c.height);
+  if (!Take(&shot)) GTEST_SKIP() << "the " << c.driver << " renderer does not start here";
+  if (HasFailure()) return;
   const Rect& place = c.picture;
   size_t outside = 0, barsNotBlack = 0, blended = 0, inside = 0;
   for (int y = 0; y < c.height; ++y) {

@@ -391,6 +391,13 @@ TEST(SdlSmoothScanOutTest, EachPixelIsTheBilinearBlendOfTheFourAroundIt) {
   }
 }
 
+// The bands a run told of, as (first row, rows).
+std::vector<std::pair<int32, int32>> Told(const std::vector<standin::sdl::RowBand>& changed) {
+  std::vector<std::pair<int32, int32>> told;
+  for (const standin::sdl::RowBand& band : changed) told.emplace_back(band.y, band.rows);
+  return told;
+}
+
 TEST(SdlSmoothScanOutTest, AKeptPictureHasOnlyTheRowsOfItsChangedRowsWrittenAndTold) {
   std::mt19937 random(23);
   std::vector<uint8> memory;
@@ -438,14 +445,14 @@ TEST(SdlSmoothScanOutTest, AKeptPictureHasOnlyTheRowsOfItsChangedRowsWrittenAndT
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     for (const int32 row : c.rows) {
-      for (int32 x = 0; x < 640; ++x) memory[static_cast<size_t>(row) * 640 + x] = uint8(random());
+      uint8* pixels = memory.data() + static_cast<size_t>(row) * 640;
+      std::generate(pixels, pixels + 640, [&] { return uint8(random()); });
     }
     scaler.Run(frame, corner, pitch * 4, part, true, c.kept, &changed);
-    std::vector<std::pair<int32, int32>> told;
-    for (const auto& band : changed) told.emplace_back(band.y, band.rows);
-    EXPECT_EQ(told, c.told);
-    const std::vector<uint32> want = Scaled(frame, part, true);
-    ASSERT_TRUE(std::equal(want.begin(), want.end(), corner));
+    EXPECT_EQ(Told(changed), c.told);
+    // Whatever was left alone, the picture is the one a fresh run makes.
+    const std::vector<uint32> fresh = Scaled(frame, part, true);
+    ASSERT_TRUE(std::equal(fresh.begin(), fresh.end(), corner));
   }
 }
 
