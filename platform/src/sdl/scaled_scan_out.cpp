@@ -23,6 +23,8 @@ namespace {
 // the row moves on by as many as the pixel covers: no branch per pixel for
 // the scales a screen has (up to 8 times the display's size).
 constexpr int32 kSpan = 8;
+// The most window rows that a source row is written into at once.
+constexpr size_t kStraightRows = 4;
 
 uint32* RowOf(uint32* pixels, int32 pitchBytes, int32 y) {
   return reinterpret_cast<uint32*>(reinterpret_cast<uint8*>(pixels) +
@@ -330,8 +332,13 @@ void ScaledScanOut::Run(const ShownFrame& frame, uint32* pixels, int32 pitchByte
               mode.bitsPerPixel == 16 ? PixelFrom565(row, x) : PixelFromBgra(row, x);
         }
       }
-      PermuteRow(straight ? fTargets : std::vector<uint32*>());
-      if (straight) continue;
+      // Each window row written straight is a stream of stores of its own:
+      // past a few at once the processor's write-combining buffers run out
+      // and the stores go out in pieces, so a row covering more window rows
+      // is made once and copied into them one after another.
+      const bool direct = straight && fTargets.size() <= kStraightRows;
+      PermuteRow(direct ? fTargets : std::vector<uint32*>());
+      if (direct) continue;
     } else if (mode.bitsPerPixel == 8) {
       ExpandRow([&](int32 x) { return table[row[x]]; });
     } else if (mode.bitsPerPixel == 16) {
