@@ -3,7 +3,9 @@
 // 2880 x 2160 of 3840 x 2160), against a plain copy of the picture it
 // writes, against the two steps it replaces (the scan-out into a 640 x 480
 // picture and SDL's scaled blit of that), and against the least any
-// scan-out can do: the picture's bytes streamed out once.
+// scan-out can do: the picture's bytes streamed out once. Beside the nearest
+// pass, the smooth one (bilinear) of the same pictures, and the nearest one
+// of the part of a picture that fills a whole 16:9, portrait or 4K screen.
 #include <benchmark/benchmark.h>
 
 #ifdef QUORVANE_WITH_SDL
@@ -67,6 +69,38 @@ void BM_ScaledScanOutAgainstCopy(benchmark::State& state) {
   });
 }
 
+// The same pass, smooth.
+void BM_SmoothScanOutAgainstCopy(benchmark::State& state) {
+  const Scaling s(state);
+  const standin::sdl::PicturePart part{s.width, s.height, 0, 0, s.width, s.height};
+  Pixels out(s.count), source(s.count), target(s.count);
+  standin::sdl::ScaledScanOut scaler;
+  std::vector<standin::sdl::RowBand> changed;
+  time_against_copy(state, source.data, target.data, s.count * 4, [&] {
+    scaler.Run(s.frame, out.data, s.width * 4, part, true, false, &changed);
+  });
+}
+
+// The nearest pass of the part of the picture that fills a screen of the
+// benchmark's width and height, the rest cut off.
+void BM_FillingScanOutAgainstCopy(benchmark::State& state) {
+  const Scaling s(state);
+  standin::sdl::PicturePart part{s.width, s.height, 0, 0, s.width, s.height};
+  if (int64_t{s.width} * kFrameHeight > int64_t{s.height} * kFrameWidth) {
+    part.fullHeight = s.width * kFrameHeight / kFrameWidth;
+    part.y = (part.fullHeight - s.height) / 2;
+  } else {
+    part.fullWidth = s.height * kFrameWidth / kFrameHeight;
+    part.x = (part.fullWidth - s.width) / 2;
+  }
+  Pixels out(s.count), source(s.count), target(s.count);
+  standin::sdl::ScaledScanOut scaler;
+  std::vector<standin::sdl::RowBand> changed;
+  time_against_copy(state, source.data, target.data, s.count * 4, [&] {
+    scaler.Run(s.frame, out.data, s.width * 4, part, state.range(2) != 0, false, &changed);
+  });
+}
+
 // The two steps the one pass replaced, against the same copy.
 void BM_ScanOutThenStretchAgainstCopy(benchmark::State& state) {
   const Scaling s(state);
@@ -112,6 +146,14 @@ void BM_StreamedFillAgainstCopy(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ScaledScanOutAgainstCopy)->ArgNames({"w", "h"})->Args({1440, 1080})->Args({2880, 2160});
+BENCHMARK(BM_SmoothScanOutAgainstCopy)->ArgNames({"w", "h"})->Args({1440, 1080})->Args({2880, 2160});
+BENCHMARK(BM_FillingScanOutAgainstCopy)
+    ->ArgNames({"w", "h", "smooth"})
+    ->Args({1920, 1080, 0})
+    ->Args({1080, 1920, 0})
+    ->Args({3840, 2160, 0})
+    ->Args({1920, 1080, 1})
+    ->Args({3840, 2160, 1});
 BENCHMARK(BM_ScanOutThenStretchAgainstCopy)->ArgNames({"w", "h"})->Args({1440, 1080})->Args({2880, 2160});
 BENCHMARK(BM_StreamedFillAgainstCopy)->ArgNames({"w", "h"})->Args({1440, 1080})->Args({2880, 2160});
 

@@ -7,7 +7,8 @@
 //
 // In the template, @FIELD.option@, @FIELD.low@, @FIELD.high@ and
 // @FIELD.default@ stand for a setting's (FIELD is its name in the settings
-// file: palpower, num_p). Any other @...@ is an error.
+// file: palpower, num_p), and @booleans@ for a checkbox for each flag of the
+// run that its row offers to the dialog. Any other @...@ is an error.
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -16,12 +17,30 @@
 
 #include "common/options/numbers.h"
 #include "common/settings/saver_settings.h"
+#include "run/options.h"
 
 namespace {
 
 using quorvane::SettingFacts;
 
+// Each on a line of its own, indented as the template's elements are.
+std::string Booleans() {
+  quorvane::Options unused;
+  std::string elements;
+  for (const quorvane::OptionRow& row : quorvane::RunSyntax(&unused).options) {
+    if (row.hackId.empty()) continue;
+    if (!elements.empty()) elements += "\n\n  ";
+    elements += "<boolean id=\"" + row.hackId + "\" _label=\"" + row.hackLabel +
+                "\" arg-set=\"" + std::string(row.name) + "\"/>";
+  }
+  return elements;
+}
+
 bool Fill(const std::string& key, std::string* value) {
+  if (key == "booleans") {
+    *value = Booleans();
+    return true;
+  }
   for (const SettingFacts* setting : quorvane::kSettings) {
     const std::string prefix = std::string(setting->field) + ".";
     if (key.rfind(prefix, 0) != 0) continue;

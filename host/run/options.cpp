@@ -24,6 +24,12 @@ std::optional<std::string> Conflict(const Options& options) {
   if (options.offscreen && options.fps) {
     return std::string("--fps shows on the desktop display and cannot go with --offscreen");
   }
+  if (options.offscreen && options.fill) {
+    return std::string("--fill shows on the desktop display and cannot go with --offscreen");
+  }
+  if (options.offscreen && options.smooth) {
+    return std::string("--smooth shows on the desktop display and cannot go with --offscreen");
+  }
   if (options.offscreen && options.delay) {
     return std::string("--delay paces the desktop display and cannot go with --offscreen");
   }
@@ -58,7 +64,17 @@ CommandSyntax RunSyntax(Options* options) {
                              SettingRange(kParticleCount) +
                              "\n(the settings file is left as it is)"),
           Flag("--fps", &options->fps)
-              .Help("show the frame rate and the processor load in a corner"),
+              .Help("show the frame rate and the processor load in a corner")
+              .HackBoolean("showfps", "Show frame rate"),
+          Flag("--fill", &options->fill)
+              .Help("fill the screen (or the window) with the picture, cropped\n"
+                    "to its shape and centred, instead of showing all of it\n"
+                    "between black bars")
+              .HackBoolean("fill", "Fill the screen"),
+          Flag("--smooth", &options->smooth)
+              .Help("scale the picture with filtering instead of in steps of\n"
+                    "whole pixels")
+              .HackBoolean("smooth", "Smooth scaling"),
           Whole("--delay", 0, kMaxDelay, &options->delay)
               .Help("US", "at least US microseconds from one frame to the next,\n0 to " +
                               std::to_string(kMaxDelay) +

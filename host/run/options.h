@@ -33,6 +33,10 @@ struct Options {
   std::optional<uint32_t> windowId;
   // The frame rate and processor load in a corner of the shown picture.
   bool fps = false;
+  // How the picture is shown: covering the whole screen or window, cropped
+  // to its shape; scaled with filtering.
+  bool fill = false;
+  bool smooth = false;
   // At least this many microseconds from one frame to the next; 0 or none
   // is one frame per refresh.
   std::optional<int32_t> delay;

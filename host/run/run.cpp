@@ -94,6 +94,8 @@ DisplayChoice ChooseDisplay(const Options& options) {
   if (options.geometry) desktop.geometry = *options.geometry;
   desktop.unpaced = options.unpaced;
   desktop.showFps = options.fps;
+  desktop.fill = options.fill;
+  desktop.smooth = options.smooth;
   choice.desktop = standin::UseBackend(standin::BackendKind::kSdl, desktop, &choice.whyNot);
   if (choice.desktop) return choice;
   if (choice.whyNot.empty()) choice.whyNot = "no desktop display answers";

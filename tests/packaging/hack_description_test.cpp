@@ -5,6 +5,7 @@
 // saver's settings labelled as the saver's own panel labels them.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -71,6 +72,34 @@ TEST(HackDescriptionText, RunsAsEveryHackOnTheRootWindowWithAFrameRateSlider) {
     const Command command = ParseCommandLine({"-root", "-delay", value});
     ASSERT_EQ(command.reading.outcome, CommandOutcome::kGo) << end << ": " << command.reading.error;
     EXPECT_EQ(std::to_string(command.options.delay.value_or(-1)), value);
+  }
+}
+
+// The dialog's checkboxes pass flags the hack's run takes with its -root,
+// each the one its row says.
+TEST(HackDescriptionText, EachCheckboxPassesAFlagOfTheRun) {
+  const std::string xml = Description();
+  struct Case {
+    const char* id;
+    const char* option;
+    bool Options::*member;
+  };
+  const Case cases[] = {
+      {"showfps", "--fps", &Options::fps},
+      {"fill", "--fill", &Options::fill},
+      {"smooth", "--smooth", &Options::smooth},
+  };
+  EXPECT_EQ(hack_description::Elements(xml, "<boolean ").size(), std::size(cases)) << xml;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    const std::string checkbox = Element(xml, std::string("<boolean id=\"") + c.id + "\"");
+    ASSERT_NE(checkbox, "") << xml;
+    EXPECT_NE(Attribute(checkbox, "_label"), "(none)");
+    const std::string option = Attribute(checkbox, "arg-set");
+    EXPECT_EQ(option, c.option);
+    const Command command = ParseCommandLine({"-root", option});
+    ASSERT_EQ(command.reading.outcome, CommandOutcome::kGo) << command.reading.error;
+    EXPECT_TRUE(command.options.*c.member);
   }
 }
 

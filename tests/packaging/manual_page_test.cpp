@@ -21,8 +21,8 @@ TEST(ManualPage, RendersWithoutWarnings) {
                  {{"MANWIDTH", "80"}, {"MANPAGER", "cat"}, {"PAGER", "cat"}});
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.err, "");
-  for (const char* part : {"--root", "--window-id", "--fps", "--palpower", "XSCREENSAVER_WINDOW",
-                           "EXIT STATUS", "quorvane config", "QuorvaneBitmaps",
+  for (const char* part : {"--root", "--window-id", "--fps", "--fill", "--smooth", "--palpower",
+                           "XSCREENSAVER_WINDOW", "EXIT STATUS", "quorvane config", "QuorvaneBitmaps",
                            "--add-to-xscreensaver", "--remove-from-xscreensaver"}) {
     EXPECT_NE(result.out.find(part), std::string::npos) << part;
   }

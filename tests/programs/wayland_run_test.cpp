@@ -1,7 +1,8 @@
 // The quorvane program on a Wayland desktop without a GPU (weston with its
 // pixman renderer, nested in an Xvfb of the test's own, WAYLAND_DISPLAY set
 // and DISPLAY not): the saver fills the screen with its picture fitted and
-// black bars beside it, and ends as it does on X11.
+// black bars beside it (or filling it, with --fill), and ends as it does on
+// X11.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -119,6 +120,35 @@ TEST_F(WaylandRunTest, TheSaverShowsItsPictureFittedAndEndsOnEscapeOrSigterm) {
     EXPECT_NE(Out().find("FPS: "), std::string::npos) << Out();
     program_.reset();
   }
+}
+
+// Filling the screen, the picture reaches into the columns the bars would
+// take, at both sides: over the shots of a few seconds of the effect,
+// which leaves parts of any one frame black, something shows there. Only
+// once the saver covers the compositor's desktop, whose panel and
+// background have colours there too: the effect's own corners are dark.
+TEST_F(WaylandRunTest, FilledTheScreenThePictureReachesWhereTheBarsWouldBe) {
+  ASSERT_NO_FATAL_FAILURE(Start({"--fill", "--smooth"}));
+  bool shown = false, left = false, right = false;
+  const auto deadline = Clock::now() + program_test::kHungAfter;
+  while (!(left && right) && Clock::now() < deadline) {
+    Screenshot shot;
+    if (!desktop_test::TakeScreenshot(weston_.Display(), &shot) || shot.width != 1024) continue;
+    shown = shown || (shot.Colours() >= kManyColours && shot.At(0, 0) == 0 &&
+                      shot.At(shot.width - 1, shot.height - 1) == 0);
+    if (!shown) continue;
+    for (int y = 0; y < shot.height; y += 2) {
+      for (int x = 0; x < kBar / 2; ++x) {
+        left = left || shot.At(x, y) != 0;
+        right = right || shot.At(shot.width - 1 - x, y) != 0;
+      }
+    }
+  }
+  ASSERT_TRUE(shown) << "the saver never covered the desktop\n" << Err();
+  EXPECT_TRUE(left) << "nothing but black at the left edge\n" << Err();
+  EXPECT_TRUE(right) << "nothing but black at the right edge\n" << Err();
+  program_->Signal(SIGTERM);
+  EXPECT_EQ(program_->Wait(program_test::kHungAfter), 0) << Err();
 }
 
 }  // namespace

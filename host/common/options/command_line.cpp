@@ -103,6 +103,12 @@ OptionRow OptionRow::SharesHelp() && {
   return std::move(*this);
 }
 
+OptionRow OptionRow::HackBoolean(std::string id, std::string label) && {
+  hackId = std::move(id);
+  hackLabel = std::move(label);
+  return std::move(*this);
+}
+
 OptionRow OptionRow::Under(std::string line) && {
   heading = std::move(line);
   return std::move(*this);

@@ -54,6 +54,9 @@ struct OptionRow {
   // A line of the help said before this row's entry, over it and the rows
   // after it.
   OptionRow Under(std::string heading) &&;
+  // A flag offered in XScreenSaver's settings dialog as a checkbox of the
+  // hack's (a <boolean> of its description): its id and label there.
+  OptionRow HackBoolean(std::string id, std::string label) &&;
 
   std::string_view name;  // "--frames"
   ValueKind kind = ValueKind::kNone;
@@ -71,6 +74,8 @@ struct OptionRow {
   std::string help;
   bool sharesHelp = false;
   std::string heading;
+  std::string hackId;
+  std::string hackLabel;
 };
 
 // "a whole number from LOW to HIGH".

@@ -44,6 +44,12 @@ struct DesktopOptions {
   // The frame rate and the process's processor load, drawn over the shown
   // picture, never into the display memory.
   bool showFps = false;
+  // The picture as large as it takes to cover the window, cropped to the
+  // window's shape and centred, instead of all of it between black bars;
+  // and scaled with filtering instead of in whole-pixel steps. Only how the
+  // window shows the display memory changes, never what it holds.
+  bool fill = false;
+  bool smooth = false;
 };
 
 // Whether the environment names a desktop display, DISPLAY or

@@ -111,6 +111,28 @@ SDL_Rect Fit(const DisplayMode& mode, int width, int height) {
   return place;
 }
 
+// A picture that covers width x height, its aspect kept: all of the window
+// (no larger than the largest picture, centred), showing the middle of the
+// picture scaled to cover it, into *part.
+SDL_Rect FillPlace(const DisplayMode& mode, int width, int height, PicturePart* part) {
+  int64 fullWidth = width, fullHeight = height;
+  if (int64{width} * mode.height > int64{height} * mode.width) {
+    fullHeight = std::max<int64>(height, int64{mode.height} * width / mode.width);
+  } else {
+    fullWidth = std::max<int64>(width, int64{mode.width} * height / mode.height);
+  }
+  SDL_Rect place{0, 0, std::min(width, kLargestPicture), std::min(height, kLargestPicture)};
+  place.x = (width - place.w) / 2;
+  place.y = (height - place.h) / 2;
+  part->fullWidth = static_cast<int32>(fullWidth);
+  part->fullHeight = static_cast<int32>(fullHeight);
+  part->x = static_cast<int32>((fullWidth - place.w) / 2);
+  part->y = static_cast<int32>((fullHeight - place.h) / 2);
+  part->width = place.w;
+  part->height = place.h;
+  return place;
+}
+
 // Where no picture is, around `places` (which do not overlap), a band of
 // rows at a time: a picture that covers the rest needs no clear, which
 // would cost a third of the scan-out again.
@@ -178,6 +200,8 @@ VideoOutput::~VideoOutput() {
 bool VideoOutput::Make(const DesktopOptions& options, unsigned long foreign, WindowWatch* watch,
                        std::string* why) {
   fShowFps = options.showFps;
+  fFill = options.fill;
+  fSmooth = options.smooth;
   if (foreign != 0) {
     fForeign = true;
     fForeignWindow = foreign;
@@ -306,6 +330,8 @@ bool VideoOutput::FitTexture(const DisplayMode& mode) {
                                mode.height);
   if (fTexture == nullptr) return false;
   SDL_SetTextureBlendMode(fTexture, SDL_BLENDMODE_NONE);
+  // Filtered by the GPU as it scales; nearest, SDL's default, otherwise.
+  if (fSmooth) SDL_SetTextureScaleMode(fTexture, SDL_ScaleModeLinear);
   fTextureWidth = mode.width;
   fTextureHeight = mode.height;
   return true;
@@ -355,20 +381,37 @@ void VideoOutput::FitPlaces(const DisplayMode& mode, int width, int height) {
     fHeadsHeight = height;
   }
   fPlaces.clear();
-  if (fHeads.empty()) {
-    fPlaces.push_back(Fit(mode, width, height));
-  } else {
-    for (const SDL_Rect& head : fHeads) {
-      SDL_Rect place = Fit(mode, head.w, head.h);
-      place.x += head.x;
-      place.y += head.y;
-      fPlaces.push_back(place);
+  fParts.clear();
+  std::vector<SDL_Rect> areas = fHeads;
+  if (areas.empty()) areas.push_back(SDL_Rect{0, 0, width, height});
+  for (const SDL_Rect& area : areas) {
+    PicturePart part;
+    SDL_Rect place;
+    if (fFill) {
+      place = FillPlace(mode, area.w, area.h, &part);
+    } else {
+      place = Fit(mode, area.w, area.h);
+      part = PicturePart{place.w, place.h, 0, 0, place.w, place.h};
     }
+    place.x += area.x;
+    place.y += area.y;
+    fPlaces.push_back(place);
+    fParts.push_back(part);
   }
   // A window a few pixels across has no room for a picture: it shows black.
   for (const SDL_Rect& place : fPlaces) {
-    if (place.w <= 0 || place.h <= 0) fPlaces.clear();
+    if (place.w <= 0 || place.h <= 0) {
+      fPlaces.clear();
+      fParts.clear();
+      break;
+    }
   }
+}
+
+bool VideoOutput::Unscaled(size_t i, const DisplayMode& mode) const {
+  const PicturePart& part = fParts[i];
+  return part.fullWidth == mode.width && part.fullHeight == mode.height &&
+         part.width == mode.width && part.height == mode.height;
 }
 
 void VideoOutput::PresentWithRenderer(uint64 frames) {
@@ -389,15 +432,23 @@ void VideoOutput::PresentWithRenderer(uint64 frames) {
     SDL_SetRenderDrawColor(fRenderer, 0, 0, 0, 255);
     SDL_RenderClear(fRenderer);  // the whole window, bars included
   }
-  for (const SDL_Rect& place : fPlaces) {
+  for (size_t i = 0; i < fPlaces.size(); ++i) {
+    const SDL_Rect& place = fPlaces[i];
+    const PicturePart& part = fParts[i];
     SDL_RenderSetViewport(fRenderer, &place);
-    const SDL_Rect all{0, 0, place.w, place.h};
+    // A picture that fills the place reaches past it: SDL clips it there.
+    const SDL_Rect all{-part.x, -part.y, part.fullWidth, part.fullHeight};
     SDL_RenderCopy(fRenderer, fTexture, nullptr, &all);
-    // Over the picture, in its coordinates, so that it scales with it.
+    // Over the picture, in its coordinates, so that it scales with it: in
+    // the corner of the part of it shown.
     if (fShowFps) {
-      const float scale = std::min(float(place.w) / fTextureWidth, float(place.h) / fTextureHeight);
+      const float scale = std::min(float(part.fullWidth) / fTextureWidth,
+                                   float(part.fullHeight) / fTextureHeight);
       SDL_RenderSetScale(fRenderer, scale, scale);
-      fOverlay.Draw(fRenderer, fTextureHeight, frames, FpsOverlay::Clock::now());
+      const int shown = part.height == part.fullHeight
+                            ? fTextureHeight
+                            : static_cast<int>(float(part.height) / scale);
+      fOverlay.Draw(fRenderer, shown, frames, FpsOverlay::Clock::now());
       SDL_RenderSetScale(fRenderer, 1, 1);
     }
   }
@@ -428,7 +479,8 @@ void VideoOutput::ScanOutScaled(SDL_Surface* surface, const SDL_Rect& place,
                                 ScaledScanOut* scaler) {
   auto* corner = static_cast<uint8*>(surface->pixels) +
                  static_cast<size_t>(place.y) * surface->pitch + static_cast<size_t>(place.x) * 4;
-  scaler->Run(frame, reinterpret_cast<uint32*>(corner), surface->pitch, place.w, place.h, kept,
+  const size_t i = static_cast<size_t>(scaler - fScalers.data());
+  scaler->Run(frame, reinterpret_cast<uint32*>(corner), surface->pitch, fParts[i], fSmooth, kept,
               &fBands);
   for (const RowBand& band : fBands) {
     fChanged.push_back(SDL_Rect{shown.x, shown.y + band.y, shown.w, band.rows});
@@ -449,7 +501,7 @@ void VideoOutput::ScanOutPlaces(const std::vector<SDL_Surface*>& targets,
   bool inPicture = false;  // the frame is in fPicture, to be stretched
   for (size_t i = 0; i < fPlaces.size(); ++i) {
     const SDL_Rect& place = local[i];
-    if (place.w == mode.width && place.h == mode.height) {
+    if (Unscaled(i, mode)) {
       ScanOutInto(targets[i], place, frame);
       fChanged.push_back(fPlaces[i]);
     } else if (!fShowFps) {
@@ -532,18 +584,55 @@ void VideoOutput::DrawOverlay(const std::vector<SDL_Surface*>& targets,
   bool drawnInPicture = false;
   for (size_t i = 0; i < local.size(); ++i) {
     const SDL_Rect& place = local[i];
-    if (place.w == fScannedMode.width && place.h == fScannedMode.height) {
+    if (Unscaled(i, fScannedMode)) {
       fOverlay.Draw(targets[i], place, frames, FpsOverlay::Clock::now());
       continue;
     }
     if (!drawnInPicture) {
-      fOverlay.Draw(fPicture, SDL_Rect{0, 0, fPicture->w, fPicture->h}, frames,
-                    FpsOverlay::Clock::now());
+      DrawOverlayInPicture(frames);
       drawnInPicture = true;
     }
-    SDL_Rect to = place;
-    SDL_BlitScaled(fPicture, nullptr, targets[i], &to);
+    StretchPicture(i, targets[i], place);
   }
+}
+
+void VideoOutput::DrawOverlayInPicture(uint64 frames) {
+  // The corner of what the first place shows of the picture: a picture
+  // that fills its place may have its own corners cut off.
+  SDL_Rect shown{0, 0, fPicture->w, fPicture->h};
+  if (fFill && !fParts.empty()) {
+    const PicturePart& part = fParts[0];
+    const int64 w = fPicture->w, h = fPicture->h;
+    shown.x = static_cast<int>((part.x * w + part.fullWidth - 1) / part.fullWidth);
+    shown.y = static_cast<int>((part.y * h + part.fullHeight - 1) / part.fullHeight);
+    shown.w = static_cast<int>((int64{part.x} + part.width) * w / part.fullWidth) - shown.x;
+    shown.h = static_cast<int>((int64{part.y} + part.height) * h / part.fullHeight) - shown.y;
+  }
+  fOverlay.Draw(fPicture, shown, frames, FpsOverlay::Clock::now());
+}
+
+void VideoOutput::StretchPicture(size_t i, SDL_Surface* target, const SDL_Rect& to) {
+  if (!fFill && !fSmooth) {
+    SDL_Rect place = to;
+    SDL_BlitScaled(fPicture, nullptr, target, &place);
+    return;
+  }
+  // The scaler reads the picture as the display's 32-bit mode, whose
+  // pixels the window's 32-bit RGB ones are byte for byte.
+  ShownFrame picture;
+  picture.mode = fScannedMode;
+  picture.mode.width = fPicture->w;
+  picture.mode.height = fPicture->h;
+  picture.mode.bitsPerPixel = 32;
+  picture.memory = static_cast<const uint8*>(fPicture->pixels);
+  picture.bytes = static_cast<size_t>(fPicture->pitch) * fPicture->h;
+  if (fPicture->pitch != picture.mode.BytesPerRow()) return;
+  if (fPictureScalers.size() != fPlaces.size()) fPictureScalers.resize(fPlaces.size());
+  auto* corner = static_cast<uint8*>(target->pixels) + static_cast<size_t>(to.y) * target->pitch +
+                 static_cast<size_t>(to.x) * 4;
+  std::vector<RowBand> unused;
+  fPictureScalers[i].Run(picture, reinterpret_cast<uint32*>(corner), target->pitch, fParts[i],
+                         fSmooth, false, &unused);
 }
 
 void VideoOutput::PresentToXPictures(uint64 frames) {

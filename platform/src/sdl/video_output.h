@@ -98,6 +98,14 @@ class VideoOutput {
   // with it: targets and local as for ScanOutPlaces.
   void DrawOverlay(const std::vector<SDL_Surface*>& targets, const std::vector<SDL_Rect>& local,
                    uint64 frames);
+  // Picture i's place shows the whole scan-out unscaled.
+  bool Unscaled(size_t i, const DisplayMode& mode) const;
+  // fPicture, its overlay drawn, scaled onto picture i's place at `to` in
+  // `target`.
+  void StretchPicture(size_t i, SDL_Surface* target, const SDL_Rect& to);
+  // The overlay over fPicture, in the corner of the part of it that the
+  // places show.
+  void DrawOverlayInPicture(uint64 frames);
   void ScanOutToXPictures(const ShownFrame& frame);
   void PresentToXPictures(uint64 frames);
   // Back to SDL's window surface for good, the window sent whole again.
@@ -148,9 +156,11 @@ class VideoOutput {
   std::vector<SDL_Rect> fHeads;
   int fHeadsWidth = -1;
   int fHeadsHeight = -1;
-  // Where the pictures go in the window, and for each one the scaler that
-  // last made it.
+  // Where the pictures go in the window, for each one the part of the
+  // scaled picture shown there (all of it, unless it fills the window), and
+  // the scaler that last made it.
   std::vector<SDL_Rect> fPlaces;
+  std::vector<PicturePart> fParts;
   std::vector<ScaledScanOut> fScalers;
   // What the window system was last sent whole: black bars around pictures
   // at fSentPlaces, on a surface of fSentWidth x fSentHeight. Until that
@@ -173,7 +183,12 @@ class VideoOutput {
   ForeignWindowSize fForeignSize;
   bool fLost = false;
   bool fShowFps = false;
+  bool fFill = false;
+  bool fSmooth = false;
   FpsOverlay fOverlay;
+  // With the overlay, fPicture scaled onto each place where it fills the
+  // window or is smooth.
+  std::vector<ScaledScanOut> fPictureScalers;
   // What the last scan-out took, until it is presented: nothing, or a
   // picture of fScannedMode's size (in fPicture when it is to be scaled).
   bool fScanned = false;

@@ -82,13 +82,13 @@ void VideoOutput::ScanOutToShm(const ShownFrame& frame) {
   bool inPicture = false;  // the frame is in fPicture, to be stretched
   for (size_t i = 0; i < fPlaces.size(); ++i) {
     const SDL_Rect& place = fPlaces[i];
-    if (place.w == mode.width && place.h == mode.height) {
+    if (Unscaled(i, mode)) {
       ScanOutInto(target, place, frame);
     } else if (!fShowFps) {
       auto* corner = static_cast<uint8*>(target->pixels) +
                      static_cast<size_t>(place.y) * target->pitch +
                      static_cast<size_t>(place.x) * 4;
-      scalers[i].Run(frame, reinterpret_cast<uint32*>(corner), target->pitch, place.w, place.h,
+      scalers[i].Run(frame, reinterpret_cast<uint32*>(corner), target->pitch, fParts[i], fSmooth,
                      kept, &fBands);
     } else if (!inPicture) {
       inPicture = ScanOutIntoPicture(mode, target->format->format, frame);
@@ -101,7 +101,9 @@ void VideoOutput::ScanOutToShm(const ShownFrame& frame) {
   const bool sameLayout = !scan.sentBlack && scan.sentWidth == width &&
                           scan.sentHeight == height && SamePlaces(scan.sentPlaces, fPlaces) &&
                           SameMode(scan.sentMode, mode) && scan.sentMemory.size() == frame.bytes;
-  if (!sameLayout || fShowFps ||
+  // A smooth or filling picture's rows are not those of the fitted nearest
+  // one that the bands are reckoned for.
+  if (!sameLayout || fShowFps || fFill || fSmooth ||
       std::memcmp(scan.sentColors.data(), frame.colors.data(), sizeof(ColorTable)) != 0) {
     scan.damage.push_back(SDL_Rect{0, 0, width, height});
   } else if (rowBytes > 0) {
@@ -145,19 +147,18 @@ void VideoOutput::PresentToShm(uint64 frames) {
   // Over each picture, in its coordinates, so that it scales with it.
   if (fShowFps) {
     bool drawnInPicture = false;
-    for (const SDL_Rect& place : fPlaces) {
-      if (place.w == fScannedMode.width && place.h == fScannedMode.height) {
+    for (size_t i = 0; i < fPlaces.size(); ++i) {
+      const SDL_Rect& place = fPlaces[i];
+      if (Unscaled(i, fScannedMode)) {
         fOverlay.Draw(target, place, frames, FpsOverlay::Clock::now());
         continue;
       }
       if (fPicture == nullptr) continue;
       if (!drawnInPicture) {
-        fOverlay.Draw(fPicture, SDL_Rect{0, 0, fPicture->w, fPicture->h}, frames,
-                      FpsOverlay::Clock::now());
+        DrawOverlayInPicture(frames);
         drawnInPicture = true;
       }
-      SDL_Rect to = place;
-      SDL_BlitScaled(fPicture, nullptr, target, &to);
+      StretchPicture(i, target, place);
     }
   }
   fShm->Commit(scan.damage);

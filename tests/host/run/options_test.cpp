@@ -4,6 +4,7 @@
 
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace quorvane {
@@ -101,6 +102,29 @@ TEST(ParseCommandLine, TakesTheHackOptionsAndTheOverrides) {
   }
 }
 
+// How the picture is shown, in words: "fill", "smooth", both or neither.
+std::string Shown(const Options& options) {
+  return std::string(options.fill ? "fill" : "") + (options.fill && options.smooth ? " " : "") +
+         (options.smooth ? "smooth" : "");
+}
+
+TEST(ParseCommandLine, TakesHowThePictureIsShown) {
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{}, ""},
+      {{"--fill"}, "fill"},
+      {{"-smooth"}, "smooth"},
+      {{"-root", "-fill", "-smooth"}, "fill smooth"},
+      {{"--window", "--smooth", "--fill", "--geometry", "1080x1920"}, "fill smooth"},
+      {{"--window-id", "5", "--fill"}, "fill"},
+  };
+  for (const auto& [args, shown] : cases) {
+    const Command command = ParseCommandLine(args);
+    const std::string given = testing::PrintToString(args);
+    EXPECT_EQ(command.reading.outcome, CommandOutcome::kGo) << given << command.reading.error;
+    EXPECT_EQ(Shown(command.options), shown) << given;
+  }
+}
+
 TEST(ParseCommandLine, TakesTheOptionsEveryXProgramTakes) {
   struct Case {
     std::vector<std::string> args;
@@ -170,7 +194,8 @@ TEST(UsageText, NamesEveryOptionTheSettingsFileAndTheExitStatuses) {
                            "--window-id ID", "--fps", "--palpower X", "--particles N",
                            "XSCREENSAVER_WINDOW", "SIGTERM", "130", "config", "record",
                            "--delay US", "0 to 1000000", "--no-sound", "one dash", "-root",
-                           "-window-id ID", "with or without --root", "makes no sound"}) {
+                           "-window-id ID", "with or without --root", "makes no sound",
+                           "--fill", "--smooth"}) {
     EXPECT_NE(text.find(part), std::string::npos) << part;
   }
 }

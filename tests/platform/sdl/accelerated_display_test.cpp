@@ -3,7 +3,8 @@
 // anyone who names a renderer in SDL_RENDER_DRIVER), and the window's own
 // surface that the software path draws into. Under Xvfb both run, GL on
 // Mesa's processor-emulated driver; their screenshots are held against each
-// other and against the display's picture.
+// other and against the display's picture, as are the pictures that fill a
+// screen of another shape and the smooth ones.
 #include <GraphicsDefs.h>
 #include <Screen.h>
 #include <WindowScreen.h>
@@ -18,12 +19,15 @@
 #include <dlfcn.h>
 #include <link.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <mutex>
 #include <optional>
 #include <ostream>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/desktop_session.h"
@@ -136,6 +140,11 @@ class ScopedEnv {
   std::optional<std::string> fOld;
 };
 
+// The picture's pixel at (x, y), held to its edges.
+uint32_t ClampedColour(int x, int y) {
+  return PictureColour(std::clamp(x, 0, kWidth - 1), std::clamp(y, 0, kHeight - 1));
+}
+
 // The shared objects the process has loaded, by the names it loaded them as.
 std::set<std::string> LoadedModules() {
   std::set<std::string> names;
@@ -174,13 +183,13 @@ class SdlRendererTest : public testing::Test {
   // nullopt) and returns the renderers that SDL made, in order. With `shot`,
   // and when the last of them is the one asked for, the display's picture is
   // shown full screen and taken.
-  std::vector<std::string> Open(const std::optional<std::string>& driver, Screenshot* shot) {
+  std::vector<std::string> Open(const std::optional<std::string>& driver, Screenshot* shot,
+                                const standin::DesktopOptions& options = {}) {
     ScopedEnv renderer("SDL_RENDER_DRIVER", driver);
     RendererLog log;
     const std::set<std::string> modules = LoadedModules();
     std::string why;
-    EXPECT_TRUE(standin::UseBackend(standin::BackendKind::kSdl, standin::DesktopOptions(), &why))
-        << why;
+    EXPECT_TRUE(standin::UseBackend(standin::BackendKind::kSdl, options, &why)) << why;
     const std::vector<std::string> made = log.Made();
     if (shot != nullptr && !made.empty() && driver == made.back()) Show(shot);
     KeepModulesLoadedSince(modules);
@@ -352,6 +361,129 @@ INSTANTIATE_TEST_SUITE_P(Screens, SdlAcceleratedDisplayTest, testing::ValuesIn(C
                          [](const testing::TestParamInfo<AcceleratedCase>& info) {
                            return std::string(info.param.screen.name) + "_" + info.param.driver;
                          });
+
+// How a user asked the picture to be shown (--fill, --smooth), on a screen
+// of a shape, on each path: `picture` is where the whole scaled display
+// stands, beyond the screen's edges where it fills the screen.
+struct ShownCase {
+  const char* name;
+  int width, height;
+  bool fill, smooth;
+  Rect picture;
+  const char* driver;  // "software": the path the display takes on emulated GL
+};
+
+void PrintTo(const ShownCase& c, std::ostream* out) {
+  *out << c.name << " with " << c.driver << " on " << c.width << " x " << c.height;
+}
+
+class SdlShownPictureTest : public SdlRendererTest, public testing::WithParamInterface<ShownCase> {
+ protected:
+  SdlShownPictureTest()
+      : SdlRendererTest(std::to_string(GetParam().width) + "x" + std::to_string(GetParam().height)) {}
+
+  // The screen as the case's path shows it; false where the path cannot
+  // start here.
+  bool Take(Screenshot* shot) {
+    const ShownCase& c = GetParam();
+    standin::DesktopOptions options;
+    options.fill = c.fill;
+    options.smooth = c.smooth;
+    const std::string driver = c.driver;
+    std::optional<ScopedEnv> direct;
+    if (driver == "software") direct.emplace("SDL_FRAMEBUFFER_ACCELERATION", "0");
+    const std::vector<std::string> made = Open(driver, shot, options);
+    if (made.empty() || made.back() != driver) return false;
+    EXPECT_EQ(std::make_pair(shot->width, shot->height), std::make_pair(c.width, c.height));
+    return true;
+  }
+};
+
+class SdlFilledPictureTest : public SdlShownPictureTest {};
+class SdlSmoothPictureTest : public SdlShownPictureTest {};
+
+TEST_P(SdlFilledPictureTest, ShowsTheMiddleOfThePictureCroppedToTheScreenWithNoBars) {
+  const ShownCase& c = GetParam();
+  Screenshot shot;
+  if (!Take(&shot)) GTEST_SKIP() << "SDL could not start its " << c.driver << " renderer here";
+  if (HasFailure()) return;
+  size_t black = 0, wrong = 0;
+  for (int y = 0; y < c.height; ++y) {
+    for (int x = 0; x < c.width; ++x) {
+      const uint32_t colour = shot.At(x, y);
+      black += colour == kBlack;
+      // Scaled as the whole picture would be, only what the screen holds of
+      // it shown: the screen's pixels are those of the picture at `picture`.
+      const Nearest column = NearestPixels(x - c.picture.x, c.picture.w, kWidth);
+      const Nearest row = NearestPixels(y - c.picture.y, c.picture.h, kHeight);
+      wrong += !ShowsANearestPixel(colour, column, row);
+    }
+  }
+  EXPECT_EQ(black, 0u) << "black pixels: bars, or a picture that does not reach an edge";
+  EXPECT_EQ(wrong, 0u) << "pixels that show none of the picture's pixels nearest their centre";
+  // The centre of the picture at the centre of the screen.
+  EXPECT_EQ(shot.At(c.width / 2, c.height / 2), PictureColour(kWidth / 2, kHeight / 2));
+}
+
+TEST_P(SdlSmoothPictureTest, EachPixelIsBetweenTheFourAroundItsCentreAndMostAreBlends) {
+  const ShownCase& c = GetParam();
+  Screenshot shot;
+  if (!Take(&shot)) GTEST_SKIP() << "the " << c.driver << " renderer does not start here";
+  if (HasFailure()) return;
+  const Rect& place = c.picture;
+  size_t outside = 0, barsNotBlack = 0, blended = 0, inside = 0;
+  for (int y = 0; y < c.height; ++y) {
+    for (int x = 0; x < c.width; ++x) {
+      const uint32_t colour = shot.At(x, y);
+      if (!place.Contains(x, y)) {
+        barsNotBlack += colour != kBlack;
+        continue;
+      }
+      ++inside;
+      const double cx = (x - place.x + 0.5) * kWidth / place.w - 0.5;
+      const double cy = (y - place.y + 0.5) * kHeight / place.h - 0.5;
+      const int x0 = static_cast<int>(std::floor(cx)), y0 = static_cast<int>(std::floor(cy));
+      const uint32_t around[] = {ClampedColour(x0, y0), ClampedColour(x0 + 1, y0),
+                                 ClampedColour(x0, y0 + 1), ClampedColour(x0 + 1, y0 + 1)};
+      bool between = true;
+      for (const int shift : {0, 8, 16}) {
+        int low = 255, high = 0;
+        for (const uint32_t a : around) {
+          low = std::min<int>(low, (a >> shift) & 0xff);
+          high = std::max<int>(high, (a >> shift) & 0xff);
+        }
+        const int channel = (colour >> shift) & 0xff;
+        // A GPU's filter rounds its weights more coarsely.
+        between = between && channel >= low - 2 && channel <= high + 2;
+      }
+      outside += !between;
+      blended += std::find(std::begin(around), std::end(around), colour) == std::end(around);
+    }
+  }
+  EXPECT_EQ(barsNotBlack, 0u);
+  EXPECT_EQ(outside, 0u) << "pixels not between the four display pixels around their centre";
+  // Scaled by 1.5, every screen pixel but those on the picture's edges lies
+  // between display pixels: a nearest scaling would show each one as it is.
+  EXPECT_GT(blended, inside * 9 / 10) << "pixels that are a blend, of " << inside;
+}
+
+constexpr ShownCase kFilledCases[] = {
+    {"FullHd", 1920, 1080, true, false, {0, -180, 1920, 1440}, "software"},
+    {"FullHd", 1920, 1080, true, false, {0, -180, 1920, 1440}, "opengl"},
+    {"Portrait", 1080, 1920, true, false, {-740, 0, 2560, 1920}, "software"},
+    {"Portrait", 1080, 1920, true, false, {-740, 0, 2560, 1920}, "opengl"},
+};
+constexpr ShownCase kSmoothCases[] = {
+    {"Hd", 1280, 720, false, true, {160, 0, 960, 720}, "software"},
+    {"Hd", 1280, 720, false, true, {160, 0, 960, 720}, "opengl"},
+};
+
+std::string ShownName(const testing::TestParamInfo<ShownCase>& info) {
+  return std::string(info.param.name) + "_" + info.param.driver;
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, SdlFilledPictureTest, testing::ValuesIn(kFilledCases), ShownName);
+INSTANTIATE_TEST_SUITE_P(Shapes, SdlSmoothPictureTest, testing::ValuesIn(kSmoothCases), ShownName);
 
 }  // namespace
 

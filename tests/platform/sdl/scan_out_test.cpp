@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <random>
 #include <vector>
 
@@ -230,6 +231,229 @@ TEST(SdlScaledScanOutTest, EachSourcePixelCoversTwoOrThreeColumnsOnAFullHdScreen
   std::vector<int32> covered(640, 0);
   for (const int32 source : sources) ++covered[static_cast<size_t>(source)];
   for (const int32 columns : covered) EXPECT_TRUE(columns == 2 || columns == 3) << columns;
+}
+
+using standin::sdl::LinearTap;
+using standin::sdl::LinearTaps;
+using standin::sdl::PicturePart;
+
+// The source pixels around a place's centre as plain arithmetic says:
+// the centre mapped onto the source, the pixel before it and how far on.
+LinearTap ReferenceTap(int32 from, int32 to, int32 place) {
+  const double centre = (place + 0.5) * from / to - 0.5;
+  if (centre <= 0) return LinearTap{0, 0};
+  int32 first = static_cast<int32>(std::floor(centre));
+  int32 weight = static_cast<int32>(std::lround((centre - first) * 256));
+  if (weight == 256) {
+    ++first;
+    weight = 0;
+  }
+  if (first >= from - 1) return LinearTap{from - 1, 0};
+  return LinearTap{first, weight};
+}
+
+TEST(SdlSmoothScanOutTest, EachPlaceBlendsTheTwoSourcePixelsAroundItsCentre) {
+  struct Case {
+    int32 from, to, offset, count;
+    std::vector<LinearTap> want;  // empty: as the reference says
+  };
+  const Case cases[] = {
+      // Twice the size: a quarter and three quarters of the way, the edges
+      // held at the edge pixels.
+      {2, 4, 0, 4, {{0, 0}, {0, 64}, {0, 192}, {1, 0}}},
+      // The same size: each place its own pixel, nothing blended.
+      {5, 5, 0, 5, {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}}},
+      // Half the size: the middle between two pixels.
+      {4, 2, 0, 2, {{0, 128}, {2, 128}}},
+      // A part from an offset is those places of the whole.
+      {2, 4, 2, 2, {{0, 192}, {1, 0}}},
+      // The screens: 2.25 and 4.5 times, filling 16:9 and portrait, and odd.
+      {640, 1440, 0, 1440, {}}, {480, 2160, 0, 2160, {}}, {480, 1440, 180, 1080, {}},
+      {640, 2560, 740, 1080, {}}, {641, 1919, 3, 900, {}}, {480, 97, 0, 97, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.from << " to " << c.to << " from " << c.offset);
+    const std::vector<LinearTap> taps = LinearTaps(c.from, c.to, c.offset, c.count);
+    ASSERT_EQ(taps.size(), static_cast<size_t>(c.count));
+    if (!c.want.empty()) {
+      EXPECT_EQ(taps, c.want);
+    }
+    for (int32 i = 0; i < c.count; ++i) {
+      // The fixed point's rounding may move a weight by one 256th.
+      const LinearTap want = ReferenceTap(c.from, c.to, c.offset + i);
+      const int32 got = taps[i].first * 256 + taps[i].weight;
+      ASSERT_NEAR(got, want.first * 256 + want.weight, 1) << "place " << i;
+      ASSERT_LT(taps[i].weight, 256);
+      ASSERT_LE(taps[i].first, c.from - 1);
+    }
+  }
+}
+
+// Run into a buffer of the part's size, rows on 32-byte boundaries or, as
+// a picture between bars may have them, off them.
+std::vector<uint32> Scaled(const standin::ShownFrame& frame, const PicturePart& part, bool smooth,
+                           bool aligned = true) {
+  standin::sdl::ScaledScanOut scaler;
+  const int32 pitch = aligned ? (part.width + 7) / 8 * 8 : part.width + 1;
+  std::vector<uint32> buffer(static_cast<size_t>(pitch) * part.height + 8, kUntouched);
+  uint32* corner = buffer.data();
+  while (reinterpret_cast<uintptr_t>(corner) % 32 != 0) ++corner;
+  if (!aligned) ++corner;
+  std::vector<standin::sdl::RowBand> changed;
+  scaler.Run(frame, corner, pitch * 4, part, smooth, false, &changed);
+  std::vector<uint32> pixels;
+  for (int32 y = 0; y < part.height; ++y) {
+    const uint32* row = corner + static_cast<size_t>(y) * pitch;
+    pixels.insert(pixels.end(), row, row + part.width);
+  }
+  return pixels;
+}
+
+PicturePart Whole(int32 width, int32 height) {
+  return PicturePart{width, height, 0, 0, width, height};
+}
+
+TEST(SdlSmoothScanOutTest, APartOfThePictureIsThatPartOfTheWholeOne) {
+  std::mt19937 random(17);
+  // Filling 16:9 (the top and bottom cut), portrait (the sides cut), a
+  // window a little less tall than the display, and odd offsets.
+  const PicturePart parts[] = {{1920, 1440, 0, 180, 1920, 1080},
+                               {2560, 1920, 740, 0, 1080, 1920},
+                               {640, 480, 0, 40, 640, 400},
+                               {1281, 961, 3, 5, 101, 57}};
+  for (const int32 bits : {8, 32}) {
+    std::vector<uint8> memory;
+    const standin::ShownFrame frame = NoisyFrame(random, &memory, bits);
+    for (const PicturePart& part : parts) {
+      for (const bool smooth : {false, true}) {
+        SCOPED_TRACE(testing::Message() << part.fullWidth << " x " << part.fullHeight << " from "
+                                        << part.x << ", " << part.y << ", " << bits << " bits"
+                                        << (smooth ? ", smooth" : ""));
+        const std::vector<uint32> whole =
+            Scaled(frame, Whole(part.fullWidth, part.fullHeight), smooth);
+        const std::vector<uint32> got = Scaled(frame, part, smooth);
+        for (int32 y = 0; y < part.height; ++y) {
+          const uint32* want =
+              whole.data() + static_cast<size_t>(part.y + y) * part.fullWidth + part.x;
+          const uint32* row = got.data() + static_cast<size_t>(y) * part.width;
+          const auto [at, _] = std::mismatch(row, row + part.width, want);
+          ASSERT_EQ(at, row + part.width) << "first difference at " << (at - row) << ", " << y;
+        }
+      }
+    }
+  }
+}
+
+// One channel of the picture bilinear filtering makes, by plain arithmetic.
+double ReferenceChannel(const std::vector<uint32>& source, int32 sw, int32 sh, double cx, double cy,
+                        int shift) {
+  auto at = [&](int32 x, int32 y) {
+    x = std::clamp(x, 0, sw - 1);
+    y = std::clamp(y, 0, sh - 1);
+    return double((source[static_cast<size_t>(y) * sw + x] >> shift) & 0xff);
+  };
+  cx = std::clamp(cx, 0.0, double(sw - 1));
+  cy = std::clamp(cy, 0.0, double(sh - 1));
+  const int32 x0 = int32(std::floor(cx)), y0 = int32(std::floor(cy));
+  const double fx = cx - x0, fy = cy - y0;
+  const double top = at(x0, y0) * (1 - fx) + at(x0 + 1, y0) * fx;
+  const double bottom = at(x0, y0 + 1) * (1 - fx) + at(x0 + 1, y0 + 1) * fx;
+  return top * (1 - fy) + bottom * fy;
+}
+
+TEST(SdlSmoothScanOutTest, EachPixelIsTheBilinearBlendOfTheFourAroundIt) {
+  std::mt19937 random(19);
+  std::vector<uint8> memory;
+  const standin::ShownFrame frame = NoisyFrame(random, &memory);
+  std::vector<uint32> source(memory.size());
+  standin::sdl::ScanOut(frame, source.data(), 640 * 4);
+  const PicturePart parts[] = {Whole(1440, 1080), Whole(701, 523), Whole(97, 61),
+                               {2560, 1920, 740, 0, 1080, 1920}};
+  for (const PicturePart& part : parts) {
+    SCOPED_TRACE(testing::Message() << part.fullWidth << " x " << part.fullHeight << " from "
+                                    << part.x);
+    const std::vector<uint32> got = Scaled(frame, part, true);
+    EXPECT_EQ(Scaled(frame, part, true, false), got) << "rows off the alignment";
+    for (int32 y = 0; y < part.height; ++y) {
+      const double cy = (part.y + y + 0.5) * 480 / part.fullHeight - 0.5;
+      for (int32 x = 0; x < part.width; ++x) {
+        const double cx = (part.x + x + 0.5) * 640 / part.fullWidth - 0.5;
+        const uint32 pixel = got[static_cast<size_t>(y) * part.width + x];
+        ASSERT_EQ(pixel >> 24, 0xffu) << x << ", " << y;
+        for (const int shift : {0, 8, 16}) {
+          // Two rounded 8-bit weights and two truncations: two steps off.
+          ASSERT_NEAR(double((pixel >> shift) & 0xff),
+                      ReferenceChannel(source, 640, 480, cx, cy, shift), 2.5)
+              << x << ", " << y << ", bits from " << shift;
+        }
+      }
+    }
+  }
+}
+
+// The bands a run told of, as (first row, rows).
+std::vector<std::pair<int32, int32>> Told(const std::vector<standin::sdl::RowBand>& changed) {
+  std::vector<std::pair<int32, int32>> told;
+  for (const standin::sdl::RowBand& band : changed) told.emplace_back(band.y, band.rows);
+  return told;
+}
+
+TEST(SdlSmoothScanOutTest, AKeptPictureHasOnlyTheRowsOfItsChangedRowsWrittenAndTold) {
+  std::mt19937 random(23);
+  std::vector<uint8> memory;
+  standin::ShownFrame frame = NoisyFrame(random, &memory);
+  const PicturePart part{1920, 1440, 0, 180, 1920, 1080};
+  standin::sdl::ScaledScanOut scaler;
+  const int32 pitch = part.width;
+  std::vector<uint32> window(static_cast<size_t>(pitch) * part.height + 8);
+  uint32* corner = window.data();
+  while (reinterpret_cast<uintptr_t>(corner) % 32 != 0) ++corner;
+  std::vector<standin::sdl::RowBand> changed;
+  scaler.Run(frame, corner, pitch * 4, part, true, false, &changed);
+  const std::vector<LinearTap> taps = LinearTaps(480, part.fullHeight, part.y, part.height);
+  // The picture rows that show source row `row`, in bands.
+  auto shows = [&](const std::vector<int32>& rows) {
+    std::vector<std::pair<int32, int32>> bands;
+    for (int32 y = 0; y < part.height; ++y) {
+      const LinearTap& tap = taps[y];
+      bool hit = false;
+      for (const int32 row : rows) {
+        hit = hit || tap.first == row || (tap.weight > 0 && tap.first + 1 == row);
+      }
+      if (!hit) continue;
+      if (!bands.empty() && bands.back().first + bands.back().second == y) {
+        ++bands.back().second;
+      } else {
+        bands.emplace_back(y, 1);
+      }
+    }
+    return bands;
+  };
+  struct Case {
+    const char* what;
+    std::vector<int32> rows;
+    bool kept;
+    std::vector<std::pair<int32, int32>> told;
+  };
+  const Case cases[] = {
+      {"nothing changed", {}, true, {}},
+      {"a row in the middle", {200}, true, shows({200})},
+      {"rows cut off above the part, and the first shown", {10, 60}, true, shows({10, 60})},
+      {"a picture not kept", {}, false, {{0, part.height}}},
+  };
+  EXPECT_TRUE(shows({10}).empty()) << "row 10 is above what the part shows";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const int32 row : c.rows) {
+      uint8* pixels = memory.data() + static_cast<size_t>(row) * 640;
+      std::generate(pixels, pixels + 640, [&] { return uint8(random()); });
+    }
+    scaler.Run(frame, corner, pitch * 4, part, true, c.kept, &changed);
+    EXPECT_EQ(Told(changed), c.told);
+    // Whatever was left alone, the picture is the one a fresh run makes.
+    const std::vector<uint32> fresh = Scaled(frame, part, true);
+    ASSERT_TRUE(std::equal(fresh.begin(), fresh.end(), corner));
+  }
 }
 
 }  // namespace
