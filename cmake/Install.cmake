@@ -6,6 +6,8 @@
 #                                         $ORIGIN/../lib/quorvane
 #   lib/quorvane/libquorvane-platform.so  the program's private libraries: the
 #   lib/quorvane/Blur.so                  platform stand-in and the saver add-on
+#   lib/quorvane/quorvane-gl-probe        asks, in a process of its own, whether
+#                                         the display's GL is emulated
 #   libexec/xscreensaver/quorvane         the hack where Debian's XScreenSaver
 #                                         looks for hacks: a link to
 #                                         ../../bin/quorvane
@@ -69,6 +71,10 @@ add_dependencies(quorvane quorvane_installed_files quorvane_hack_description)
 install(TARGETS quorvane RUNTIME DESTINATION bin)
 install(TARGETS quorvane_platform quorvane_blur LIBRARY DESTINATION lib/quorvane
         PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+if(TARGET quorvane-gl-probe)
+  install(TARGETS quorvane-gl-probe RUNTIME DESTINATION lib/quorvane)
+  add_dependencies(quorvane quorvane-gl-probe)
+endif()
 install(FILES ${QUORVANE_HACK_LINK} DESTINATION libexec/xscreensaver)
 install(FILES ${CMAKE_SOURCE_DIR}/data/beos.pcx ${CMAKE_SOURCE_DIR}/data/beos2.pcx
         DESTINATION share/quorvane)

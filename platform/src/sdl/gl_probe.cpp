@@ -1,0 +1,145 @@
+#include "sdl/gl_probe.h"
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+#include <vector>
+
+extern char** environ;
+
+namespace standin::sdl {
+
+namespace {
+
+constexpr const char* kProbeName = "quorvane-gl-probe";
+constexpr int kProbeNoGl = 2;
+
+// Beside this library, in the build tree as in an install (lib/quorvane/).
+std::string ProbePath() {
+  Dl_info info;
+  if (dladdr(reinterpret_cast<void*>(&ProbeGl), &info) == 0 || info.dli_fname == nullptr)
+    return {};
+  char real[PATH_MAX];
+  if (realpath(info.dli_fname, real) == nullptr) return {};
+  std::string path(real);
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return {};
+  return path.substr(0, slash + 1) + kProbeName;
+}
+
+// The environment as it is, with SDL_VIDEODRIVER naming the driver this
+// process opened, so that the probe asks the same display.
+std::vector<std::string> ProbeEnvironment(const char* videoDriver) {
+  std::vector<std::string> env;
+  for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+    if (videoDriver != nullptr && std::strncmp(*entry, "SDL_VIDEODRIVER=", 16) == 0) continue;
+    env.emplace_back(*entry);
+  }
+  if (videoDriver != nullptr) env.push_back(std::string("SDL_VIDEODRIVER=") + videoDriver);
+  return env;
+}
+
+void Reap(pid_t pid) {
+  while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+  }
+}
+
+}  // namespace
+
+bool IsEmulatedRenderer(const std::string& renderer) {
+  for (const char* emulated : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"}) {
+    if (renderer.find(emulated) != std::string::npos) return true;
+  }
+  return false;
+}
+
+GlKind ProbeGl(const char* videoDriver, std::chrono::milliseconds timeout, std::string* renderer) {
+  const std::string path = ProbePath();
+  if (path.empty() || access(path.c_str(), X_OK) != 0) return GlKind::kUnknown;
+  int out[2];
+  if (pipe2(out, O_CLOEXEC) != 0) return GlKind::kUnknown;
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  // What SDL or the driver say while failing is the probe's answer, not a
+  // message for the saver's user.
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  // The calling thread holds the ending signals for the host's own
+  // handling; the probe is to end on them as any program does.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t none, all;
+  sigemptyset(&none);
+  sigfillset(&all);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setsigdefault(&attributes, &all);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+
+  std::vector<std::string> env = ProbeEnvironment(videoDriver);
+  std::vector<char*> envp;
+  for (std::string& entry : env) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+  std::string name = kProbeName;
+  char* argv[] = {name.data(), nullptr};
+  pid_t pid = -1;
+  const int spawned = posix_spawn(&pid, path.c_str(), &actions, &attributes, argv, envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  close(out[1]);
+  if (spawned != 0) {
+    close(out[0]);
+    return GlKind::kUnknown;
+  }
+
+  std::string said;
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  bool timedOut = false;
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+      timedOut = true;
+      break;
+    }
+    pollfd ready{out[0], POLLIN, 0};
+    const int polled = poll(&ready, 1, static_cast<int>(left.count()));
+    if (polled < 0 && errno == EINTR) continue;
+    if (polled <= 0) continue;
+    char buffer[256];
+    const ssize_t got = read(out[0], buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    if (said.size() < 4096) said.append(buffer, static_cast<size_t>(got));
+  }
+  close(out[0]);
+  if (timedOut) {
+    kill(pid, SIGKILL);
+    Reap(pid);
+    return GlKind::kEmulated;
+  }
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return GlKind::kUnknown;
+  }
+  if (!WIFEXITED(status)) return GlKind::kUnknown;
+  if (WEXITSTATUS(status) == kProbeNoGl) return GlKind::kNone;
+  if (WEXITSTATUS(status) != 0) return GlKind::kUnknown;
+  const size_t end = said.find('\n');
+  if (end == std::string::npos || end == 0) return GlKind::kUnknown;
+  *renderer = said.substr(0, end);
+  return IsEmulatedRenderer(*renderer) ? GlKind::kEmulated : GlKind::kReal;
+}
+
+}  // namespace standin::sdl
