@@ -1,8 +1,11 @@
 #include "sdl/video_output.h"
 
 #include <algorithm>
+#include <chrono>
+#include <string>
 
 #include "sdl/foreign_window.h"
+#include "sdl/gl_probe.h"
 #include "sdl/scan_out.h"
 #include "sdl/x_screen.h"
 
@@ -24,11 +27,7 @@ bool GlIsEmulated() {
   auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
   const unsigned char* name = getString != nullptr ? getString(kGlRenderer) : nullptr;
   if (name == nullptr) return false;
-  const std::string renderer(reinterpret_cast<const char*>(name));
-  for (const char* emulated : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"}) {
-    if (renderer.find(emulated) != std::string::npos) return true;
-  }
-  return false;
+  return IsEmulatedRenderer(reinterpret_cast<const char*>(name));
 }
 
 bool UsesGl(SDL_Renderer* renderer) {
@@ -36,6 +35,34 @@ bool UsesGl(SDL_Renderer* renderer) {
   if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
   const std::string name = info.name;
   return name.rfind("opengl", 0) == 0;
+}
+
+// Long enough for a driver to start on a loaded machine: a real one makes
+// its context in a few tens of milliseconds.
+constexpr std::chrono::milliseconds kProbeTimeout{3000};
+
+// The window's pixels then are the window system's own (SDL would keep
+// them through a GL renderer of its own otherwise, loading the driver).
+void UseSoftwareRenderer() {
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+}
+
+// Where no renderer was named, GL is asked of the probe first: emulated, or
+// none at all, the software renderer is named here and GL never loaded.
+// Without an answer GL is tried in this process, as where the probe is not
+// installed.
+void ChooseRenderer() {
+  if (SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr) return;
+  // One answer for the process: GL does not change under a running saver.
+  static GlKind kind = GlKind::kUnknown;
+  static bool asked = false;
+  if (!asked) {
+    std::string renderer;
+    kind = ProbeGl(SDL_GetCurrentVideoDriver(), kProbeTimeout, &renderer);
+    asked = true;
+  }
+  if (kind == GlKind::kEmulated || kind == GlKind::kNone) UseSoftwareRenderer();
 }
 
 SDL_Renderer* MakeRenderer(SDL_Window* window) {
@@ -47,8 +74,7 @@ SDL_Renderer* MakeRenderer(SDL_Window* window) {
   // software renderer does, drawing straight into the window system's
   // shared memory.
   SDL_DestroyRenderer(renderer);
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  UseSoftwareRenderer();
   return SDL_CreateRenderer(window, -1, 0);
 }
 
@@ -222,8 +248,16 @@ bool VideoOutput::Make(const DesktopOptions& options, unsigned long foreign, Win
   } else if (!MakeOwnWindow(options, why)) {
     return false;
   }
+  ChooseRenderer();
+  // The software renderer named by the user: on X11 SDL would keep the
+  // window's pixels through a GL renderer of its own all the same, loading
+  // the driver, unless SDL_FRAMEBUFFER_ACCELERATION in the environment says
+  // otherwise (a hint set here gives way to it).
+  const char* video = SDL_GetCurrentVideoDriver();
+  if (SoftwareWanted() && video != nullptr && SDL_strcmp(video, "x11") == 0)
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // Software asked for from the start needs no renderer on Wayland, which
-  // would only be GL: the GL renderer is made to see whether GL is emulated.
+  // would only be GL.
   bool inShm = SoftwareWanted() && TakeWaylandBuffers();
   if (!inShm) fRenderer = MakeRenderer(fWindow);
   if (!inShm && fRenderer == nullptr) {
