@@ -146,6 +146,10 @@ class DesktopProgramTest : public ProgramTest {
   // Enough colours that the screen shows the effect and not a cleared frame.
   static constexpr size_t kManyColours = 64;
 
+  DesktopProgramTest() : xvfb_("1024x768") {}
+  // A desktop of another size, "WIDTHxHEIGHT".
+  explicit DesktopProgramTest(const std::string& size) : xvfb_(size) {}
+
   void SetUp() override { QUORVANE_NEED_X_SERVER(xvfb_); }
 
   std::map<std::string, std::string> Env(std::map<std::string, std::string> more = {}) const override {
@@ -174,7 +178,7 @@ class DesktopProgramTest : public ProgramTest {
   // An X tool run on the test's desktop.
   void Tool(const std::vector<std::string>& argv) { desktop_test::RunTool(xvfb_.Display(), argv); }
 
-  desktop_test::Xvfb xvfb_{"1024x768"};
+  desktop_test::Xvfb xvfb_;
 };
 
 }  // namespace program_test

@@ -1,0 +1,111 @@
+// What a run holds while it draws on a desktop without a GPU, where GL is
+// Mesa's emulation and the software path draws: no GL driver stays in the
+// process (libLLVM alone is tens of megabytes) and no threads of one; only
+// the threads the platform's design has.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/desktop_session.h"
+#include "support/program_fixture.h"
+
+namespace {
+
+using desktop_test::Process;
+using desktop_test::Screenshot;
+
+// The main thread, the display thread, the application's and the window's
+// loopers, the saver's thread, the timer, with room for one or two that a
+// library starts (SDL's, a sanitizer's).
+constexpr int kMostThreads = 8;
+
+// The program's threads, by name.
+std::vector<std::string> ThreadNames(pid_t pid) {
+  std::vector<std::string> names;
+  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+  std::error_code error;
+  for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+    std::ifstream comm(task.path() / "comm");
+    std::string name;
+    std::getline(comm, name);
+    names.push_back(name);
+  }
+  return names;
+}
+
+// GL's libraries mapped into the program: the dispatch, Mesa's GLX, its
+// drivers and the compiler they load.
+std::vector<std::string> GlMappings(pid_t pid) {
+  std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+  std::vector<std::string> found;
+  for (std::string line; std::getline(maps, line);) {
+    const size_t slash = line.rfind('/');
+    if (slash == std::string::npos) continue;
+    const std::string file = line.substr(slash + 1);
+    const bool gl = file.find("libLLVM") == 0 || file.find("_dri.so") != std::string::npos ||
+                    file.find("libGLX_mesa") == 0 || file.find("libgallium") == 0;
+    if (gl && (found.empty() || found.back() != file)) found.push_back(file);
+  }
+  return found;
+}
+
+class RunFootprintTest : public program_test::DesktopProgramTest {
+ protected:
+  RunFootprintTest() : DesktopProgramTest("1920x1080") {}
+
+  // xlogo's window, as another program makes one and hands it over; "" when
+  // xlogo is not installed.
+  std::string OtherProgramsWindow() {
+    const std::string xlogo = desktop_test::FindTool("xlogo");
+    if (xlogo.empty()) return "";
+    other_ = std::make_unique<Process>(
+        std::vector<std::string>{xlogo, "-geometry", "1920x1080+0+0"}, Env());
+    const std::string shell = desktop_test::WaitForWindow(xvfb_.Display(), "xlogo");
+    if (shell.empty()) return "";
+    // The logo is drawn in the one child that covers the toolkit's shell.
+    const desktop_test::ToolResult tree =
+        desktop_test::RunTool(xvfb_.Display(), {"xwininfo", "-id", shell, "-children"});
+    const size_t child = tree.out.find("\n     0x");
+    if (child == std::string::npos) return "";
+    return tree.out.substr(child + 6, tree.out.find(' ', child + 6) - child - 6);
+  }
+
+  std::unique_ptr<Process> other_;
+};
+
+TEST_F(RunFootprintTest, OnTheSoftwarePathNoGlDriverIsMappedAndOnlyTheDesignsThreadsRun) {
+  const std::string given = OtherProgramsWindow();
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+  };
+  std::vector<Case> cases = {{"full screen", {}}, {"its own window", {"--window"}}};
+  if (!given.empty()) cases.push_back({"a given window", {"--window-id", given}});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(Start(c.args));
+    Screenshot shot;
+    ASSERT_TRUE(WaitForTheEffect(&shot)) << Err();
+    // A few frames on, past any start-up work.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const pid_t pid = program_->Pid();
+    EXPECT_EQ(GlMappings(pid), std::vector<std::string>{}) << Err();
+    const std::vector<std::string> threads = ThreadNames(pid);
+    EXPECT_LE(static_cast<int>(threads.size()), kMostThreads)
+        << testing::PrintToString(threads);
+    program_.reset();
+  }
+  if (given.empty()) GTEST_SKIP() << "xlogo (Debian's x11-apps) is needed for a given window";
+}
+
+}  // namespace
