@@ -18,6 +18,7 @@
 
 #include "support/desktop_session.h"
 #include "support/hack_description.h"
+#include "support/process_memory.h"
 #include "support/program_fixture.h"
 #include "support/run_program.h"
 #include "support/temp_folder.h"
@@ -47,11 +48,7 @@ class HackWindowTest : public program_test::DesktopProgramTest {
     if (shell.empty()) return "";
     // The logo is drawn in the one child that covers the toolkit's shell,
     // and that is the window on show.
-    const desktop_test::ToolResult tree =
-        desktop_test::RunTool(xvfb_.Display(), {"xwininfo", "-id", shell, "-children"});
-    const size_t child = tree.out.find("\n     0x");
-    if (child == std::string::npos) return "";
-    return tree.out.substr(child + 6, tree.out.find(' ', child + 6) - child - 6);
+    return desktop_test::FirstChildOf(xvfb_.Display(), shell);
   }
 
   // Ends the run as XScreenSaver does, and answers the status: 0 only when
@@ -202,22 +199,6 @@ TEST_F(HackWindowTest, AWindowResizedByItsOwnerIsFilledAtItsNewSizeBetweenBars) 
   EXPECT_EQ(TerminateAndWait(), 0) << Err();
 }
 
-// The resident memory of a process, in kB: now and at its peak so far.
-struct Resident {
-  long nowKb = -1;
-  long peakKb = -1;
-};
-
-Resident ResidentOf(pid_t pid) {
-  Resident resident;
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  for (std::string line; std::getline(status, line);) {
-    if (line.rfind("VmRSS:", 0) == 0) resident.nowKb = std::stol(line.substr(6));
-    if (line.rfind("VmHWM:", 0) == 0) resident.peakKb = std::stol(line.substr(6));
-  }
-  return resident;
-}
-
 // A window's owner may make it as large as X allows, far beyond any screen.
 // Whichever way the pictures reach the window, what is drawn into it stays
 // of a bounded size: the run goes on with its memory bounded, ends on
@@ -261,7 +242,7 @@ TEST_F(HackWindowTest, AWindowResizedFarBeyondAnyScreenKeepsTheRunsMemoryBounded
     std::string seen;
     ASSERT_TRUE(ShowsThePictureAt(display, {0, 0, 640, 480}, &seen)) << seen << Err();
 
-    const long before = ResidentOf(program_->Pid()).nowKb;
+    const long before = ResidentMemoryOf(std::to_string(program_->Pid())).nowKb;
     given.Resize(c.width, c.height);
     // Retraces of the display's thread at the new size, two seconds of them
     // at the least: a picture fitted to the whole window, or a surface of
@@ -276,7 +257,7 @@ TEST_F(HackWindowTest, AWindowResizedFarBeyondAnyScreenKeepsTheRunsMemoryBounded
       std::this_thread::sleep_for(milliseconds(50));
     }
     ASSERT_EQ(program_->Wait(milliseconds(0)), Process::kStillRunning) << Err();
-    const long peak = ResidentOf(program_->Pid()).peakKb;
+    const long peak = ResidentMemoryOf(std::to_string(program_->Pid())).peakKb;
     EXPECT_LT(peak - before, kMostGrowthKb) << "from " << before << " kB to a peak of " << peak;
 
     given.Resize(640, 480);

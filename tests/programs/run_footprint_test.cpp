@@ -73,11 +73,7 @@ class RunFootprintTest : public program_test::DesktopProgramTest {
     const std::string shell = desktop_test::WaitForWindow(xvfb_.Display(), "xlogo");
     if (shell.empty()) return "";
     // The logo is drawn in the one child that covers the toolkit's shell.
-    const desktop_test::ToolResult tree =
-        desktop_test::RunTool(xvfb_.Display(), {"xwininfo", "-id", shell, "-children"});
-    const size_t child = tree.out.find("\n     0x");
-    if (child == std::string::npos) return "";
-    return tree.out.substr(child + 6, tree.out.find(' ', child + 6) - child - 6);
+    return desktop_test::FirstChildOf(xvfb_.Display(), shell);
   }
 
   std::unique_ptr<Process> other_;

@@ -441,6 +441,15 @@ inline std::string WaitForWindow(const std::string& display, const std::string& 
   return "";
 }
 
+// The first child of a window, as xwininfo lists it: where a toolkit draws
+// inside its shell (xlogo's logo). "" when it has none.
+inline std::string FirstChildOf(const std::string& display, const std::string& window) {
+  const ToolResult tree = RunTool(display, {"xwininfo", "-id", window, "-children"});
+  const size_t child = tree.out.find("\n     0x");
+  if (child == std::string::npos) return "";
+  return tree.out.substr(child + 6, tree.out.find(' ', child + 6) - child - 6);
+}
+
 // Holds a key down as long as a person's quick press does, then lets go.
 inline void PressKey(const std::string& display, const std::string& key) {
   RunTool(display, {"xdotool", "keydown", key});

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "support/effect_run.h"
+#include "support/process_memory.h"
 #include "linklist.h"
 #include "main3oldfast.h"
 
@@ -33,22 +34,6 @@ int64 SoakFrames() {
   return frames > 0 ? frames : 180000;
 }
 
-// Kilobytes of the process's resident memory now, and at its peak so far.
-struct Memory {
-  long residentKb = 0;
-  long peakKb = 0;
-};
-
-Memory MemoryNow() {
-  Memory memory;
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);) {
-    if (line.rfind("VmRSS:", 0) == 0) memory.residentKb = std::atol(line.c_str() + 6);
-    if (line.rfind("VmHWM:", 0) == 0) memory.peakKb = std::atol(line.c_str() + 6);
-  }
-  return memory;
-}
-
 int64 LiveSparks() {
   int64 count = 0;
   for (ZNLINK* link = particles.firstlink; link != nullptr; link = link->nextlink) ++count;
@@ -60,8 +45,8 @@ TEST(Soak, DISABLED_AnHourOfFramesKeepsTheSparksBoundedAndTheMemoryFlat) {
   const int64 frames = SoakFrames();
   int64 seen = 0;
   int64 mostSparks = 0;
-  Memory start;
-  Memory end;
+  ResidentMemory start;
+  ResidentMemory end;
   offscreen::ResetRecords();
   standin::UseSimulatedClock(0);
   // Handed over on the effect's own thread, between two of its frames: the
@@ -69,18 +54,18 @@ TEST(Soak, DISABLED_AnHourOfFramesKeepsTheSparksBoundedAndTheMemoryFlat) {
   offscreen::StartRecording(kFramePeriod, [&](const offscreen::RecordedFrame&) {
     ++seen;
     mostSparks = std::max(mostSparks, LiveSparks());
-    if (seen == kReportEvery) start = MemoryNow();
+    if (seen == kReportEvery) start = ResidentMemoryOf("self");
     if (seen % kReportEvery == 0) {
-      const Memory now = MemoryNow();
+      const ResidentMemory now = ResidentMemoryOf("self");
       std::printf("soak: frame %lld, %lld live sparks (most %lld), resident %ld kB, peak %ld kB\n",
                   static_cast<long long>(seen), static_cast<long long>(LiveSparks()),
-                  static_cast<long long>(mostSparks), now.residentKb, now.peakKb);
+                  static_cast<long long>(mostSparks), now.nowKb, now.peakKb);
       std::fflush(stdout);
     }
   });
   standin::PressKeyAtRetrace(frames - 1, kEscapeKey, kEscapeByte);
   DoBlur();
-  end = MemoryNow();
+  end = ResidentMemoryOf("self");
   offscreen::StopRecording();
   standin::UseRealClock();
 
