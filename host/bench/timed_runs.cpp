@@ -3,6 +3,7 @@
 #include <Message.h>
 #include <standin/Backend.h>
 #include <standin/Offscreen.h>
+#include <standin/Threads.h>
 
 #include <algorithm>
 #include <chrono>
@@ -82,6 +83,7 @@ int RunBench(const BenchOptions& options, const BenchProgress& progress,
   bool measured = false;
   RunCompanions companions;
   companions.beside = [&](const DriveState& state) {
+    standin::NameCurrentThread("bench timing");
     measured = Measure(options, progress, state, rates);
   };
   if (!host.Run(std::move(saver), companions)) return 1;  // the driver said why

@@ -1,5 +1,7 @@
 #include "config/saver_process.h"
 
+#include <standin/Threads.h>
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -107,6 +109,7 @@ bool SaverProcess::Start(std::string* error) {
   // that the end of that thread is the end of the preferences process.
   std::thread([program = self, running = running_,
                started = std::move(started)]() mutable {
+    standin::NameCurrentThread("test run wait");
     RunToStart run;
     run.program = program;
     int failed = 0;

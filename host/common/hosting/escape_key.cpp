@@ -4,6 +4,7 @@
 #include <InterfaceDefs.h>
 #include <standin/Backend.h>
 #include <standin/Offscreen.h>
+#include <standin/Threads.h>
 
 namespace quorvane {
 
@@ -20,7 +21,10 @@ void PressEscapeAtRetrace(int64 retraces) {
 void PressEscapeOffscreen() { standin::offscreen::SendKey(B_KEY_DOWN, kEscapeKey, B_ESCAPE); }
 
 EscapeTimer::EscapeTimer(std::chrono::milliseconds delay)
-    : thread_([this, delay] { Run(delay); }) {}
+    : thread_([this, delay] {
+        standin::NameCurrentThread("escape timer");
+        Run(delay);
+      }) {}
 
 EscapeTimer::~EscapeTimer() {
   Cancel();

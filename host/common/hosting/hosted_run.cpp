@@ -4,6 +4,7 @@
 
 #include <Rect.h>
 #include <standin/Backend.h>
+#include <standin/Threads.h>
 
 #include "common/hosting/escape_key.h"
 #include "common/hosting/host_window.h"
@@ -57,7 +58,10 @@ bool HostedRun::Run(std::unique_ptr<BScreenSaver> saver, const RunCompanions& co
   // The size of the saver's display, 640 x 480.
   auto* window = new HostWindow(BRect(100, 100, 739, 579), state.windowGone);
   window->Show();
-  std::thread runner([&] { DriveSaver(saver, window, state); });
+  std::thread runner([&] {
+    standin::NameCurrentThread("saver driver");
+    DriveSaver(saver, window, state);
+  });
   std::thread beside;
   if (companions.beside) beside = std::thread([&] { companions.beside(state); });
   application_.Run();

@@ -1,5 +1,7 @@
 #include "common/process/ending.h"
 
+#include <standin/Threads.h>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/signalfd.h>
@@ -238,7 +240,10 @@ ProcessEnding::ProcessEnding(AskedToEnd asked) {
     CannotWatch();
     return;
   }
-  watcher_ = std::thread([this] { Watch(); });
+  watcher_ = std::thread([this] {
+    standin::NameCurrentThread("signal watch");
+    Watch();
+  });
 }
 
 ProcessEnding::~ProcessEnding() {

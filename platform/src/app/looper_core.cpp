@@ -1,11 +1,11 @@
 #include "app/looper_core.h"
 
 #include <AppDefs.h>
+#include <standin/Threads.h>
 
 #include <system_error>
 #include <utility>
 
-#include "backend/thread_name.h"
 #include "kernel/thread_util.h"
 
 namespace standin {

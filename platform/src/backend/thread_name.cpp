@@ -1,4 +1,4 @@
-#include "backend/thread_name.h"
+#include <standin/Threads.h>
 
 #include <pthread.h>
 

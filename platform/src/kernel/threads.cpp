@@ -12,7 +12,6 @@
 #include <thread>
 #include <vector>
 
-#include "backend/thread_name.h"
 #include "kernel/thread_util.h"
 
 namespace {

@@ -1,9 +1,10 @@
 #include "sdl/display.h"
 
+#include <standin/Threads.h>
+
 #include <cstdlib>
 
 #include "backend/frame_gap.h"
-#include "backend/thread_name.h"
 #include "sdl/foreign_window.h"
 #include "sdl/message_box.h"
 #include "sdl/x_errors.h"
