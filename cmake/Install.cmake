@@ -8,6 +8,8 @@
 #   lib/quorvane/Blur.so                  platform stand-in and the saver add-on
 #   lib/quorvane/quorvane-gl-probe        asks, in a process of its own, whether
 #                                         the display's GL is emulated
+#   lib/quorvane/libquorvane-text.so      the views' text, loaded when a view
+#                                         first needs it
 #   libexec/xscreensaver/quorvane         the hack where Debian's XScreenSaver
 #                                         looks for hacks: a link to
 #                                         ../../bin/quorvane
@@ -73,7 +75,9 @@ install(TARGETS quorvane_platform quorvane_blur LIBRARY DESTINATION lib/quorvane
         PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 if(TARGET quorvane-gl-probe)
   install(TARGETS quorvane-gl-probe RUNTIME DESTINATION lib/quorvane)
-  add_dependencies(quorvane quorvane-gl-probe)
+  install(TARGETS quorvane_text LIBRARY DESTINATION lib/quorvane
+          PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+  add_dependencies(quorvane quorvane-gl-probe quorvane_text)
 endif()
 install(FILES ${QUORVANE_HACK_LINK} DESTINATION libexec/xscreensaver)
 install(FILES ${CMAKE_SOURCE_DIR}/data/beos.pcx ${CMAKE_SOURCE_DIR}/data/beos2.pcx

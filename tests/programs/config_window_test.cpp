@@ -223,6 +223,9 @@ TEST_F(ConfigWindowTest, ShowsTheWholePanelInAFrameWithTheTestButton) {
   EXPECT_GT(darkPixels(bars[0].top - 70, bars[0].top - 1), 200);
   EXPECT_GT(darkPixels(bars[0].bottom + 1, bars[1].top - 1), 200);
   EXPECT_GT(darkPixels(bars[1].bottom + 1, bars[1].bottom + 120), 200);
+  // In the desktop's font, which the display loads for the panel, and not
+  // in the boxes that stand in when it cannot.
+  EXPECT_EQ(Err().find("drawn as boxes"), std::string::npos) << Err();
   CloseWithEscape();
 }
 

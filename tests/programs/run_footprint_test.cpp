@@ -1,7 +1,8 @@
 // What a run holds while it draws on a desktop without a GPU, where GL is
 // Mesa's emulation and the software path draws: no GL driver stays in the
-// process (libLLVM alone is tens of megabytes) and no threads of one; only
-// the threads the platform's design has.
+// process (libLLVM alone is tens of megabytes) and no threads of one, nor
+// the font libraries that only the views' text needs; only the threads the
+// platform's design has, each named.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
@@ -9,9 +10,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -29,35 +28,56 @@ using desktop_test::Screenshot;
 // library starts (SDL's, a sanitizer's).
 constexpr int kMostThreads = 8;
 
-// The program's threads, by name.
-std::vector<std::string> ThreadNames(pid_t pid) {
-  std::vector<std::string> names;
+struct ThreadName {
+  bool main;  // the process's first thread, which carries the program's name
+  std::string name;
+};
+
+// The program's threads, with the names ps -L shows.
+std::vector<ThreadName> Threads(pid_t pid) {
+  std::vector<ThreadName> threads;
   const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
   std::error_code error;
   for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
     std::ifstream comm(task.path() / "comm");
-    std::string name;
-    std::getline(comm, name);
-    names.push_back(name);
+    ThreadName thread;
+    thread.main = task.path().filename() == std::to_string(pid);
+    std::getline(comm, thread.name);
+    threads.push_back(thread);
   }
-  return names;
+  return threads;
 }
 
-// GL's libraries mapped into the program: the dispatch, Mesa's GLX, its
-// drivers and the compiler they load.
-std::vector<std::string> GlMappings(pid_t pid) {
+std::string Listed(const std::vector<ThreadName>& threads) {
+  std::string list;
+  for (const ThreadName& thread : threads) list += (list.empty() ? "" : ", ") + thread.name;
+  return list;
+}
+
+// The files mapped into the program whose names hold one of `names`, each
+// once.
+std::vector<std::string> MappedOf(pid_t pid, const std::vector<std::string>& names) {
   std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
   std::vector<std::string> found;
   for (std::string line; std::getline(maps, line);) {
     const size_t slash = line.rfind('/');
     if (slash == std::string::npos) continue;
     const std::string file = line.substr(slash + 1);
-    const bool gl = file.find("libLLVM") == 0 || file.find("_dri.so") != std::string::npos ||
-                    file.find("libGLX_mesa") == 0 || file.find("libgallium") == 0;
-    if (gl && (found.empty() || found.back() != file)) found.push_back(file);
+    for (const std::string& name : names) {
+      if (file.find(name) != std::string::npos && (found.empty() || found.back() != file)) {
+        found.push_back(file);
+      }
+    }
   }
   return found;
 }
+
+// Mesa's GLX, its drivers (any *_dri.so) and the compiler they load.
+const std::vector<std::string> kGlLibraries = {"libLLVM", "_dri.so", "libGLX_mesa",
+                                               "libgallium"};
+// What draws the views' text, which a saver showing no views does not need.
+const std::vector<std::string> kTextLibraries = {"libquorvane-text", "libSDL2_ttf",
+                                                 "libfontconfig", "libfreetype"};
 
 class RunFootprintTest : public program_test::DesktopProgramTest {
  protected:
@@ -79,7 +99,7 @@ class RunFootprintTest : public program_test::DesktopProgramTest {
   std::unique_ptr<Process> other_;
 };
 
-TEST_F(RunFootprintTest, OnTheSoftwarePathNoGlDriverIsMappedAndOnlyTheDesignsThreadsRun) {
+TEST_F(RunFootprintTest, OnTheSoftwarePathNoGlDriverNorFontIsMappedAndOnlyTheDesignsThreadsRun) {
   const std::string given = OtherProgramsWindow();
   struct Case {
     const char* name;
@@ -95,10 +115,15 @@ TEST_F(RunFootprintTest, OnTheSoftwarePathNoGlDriverIsMappedAndOnlyTheDesignsThr
     // A few frames on, past any start-up work.
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     const pid_t pid = program_->Pid();
-    EXPECT_EQ(GlMappings(pid), std::vector<std::string>{}) << Err();
-    const std::vector<std::string> threads = ThreadNames(pid);
-    EXPECT_LE(static_cast<int>(threads.size()), kMostThreads)
-        << testing::PrintToString(threads);
+    EXPECT_EQ(MappedOf(pid, kGlLibraries), std::vector<std::string>{}) << Err();
+    EXPECT_EQ(MappedOf(pid, kTextLibraries), std::vector<std::string>{});
+    const std::vector<ThreadName> threads = Threads(pid);
+    EXPECT_LE(static_cast<int>(threads.size()), kMostThreads) << Listed(threads);
+    // Each thread says what it is for: none but the first goes by the
+    // program's name, which is what a thread nobody named inherits.
+    for (const ThreadName& thread : threads) {
+      if (!thread.main) EXPECT_NE(thread.name, "quorvane") << Listed(threads);
+    }
     program_.reset();
   }
   if (given.empty()) GTEST_SKIP() << "xlogo (Debian's x11-apps) is needed for a given window";

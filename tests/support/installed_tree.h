@@ -17,6 +17,7 @@ inline constexpr InstalledFile kFiles[] = {
     {"bin/quorvane", Kind::kProgram, ""},
     {"lib/quorvane/Blur.so", Kind::kFile, ""},
     {"lib/quorvane/libquorvane-platform.so", Kind::kFile, ""},
+    {"lib/quorvane/libquorvane-text.so", Kind::kFile, ""},
     {"lib/quorvane/quorvane-gl-probe", Kind::kProgram, ""},
     {"libexec/xscreensaver/quorvane", Kind::kLink, "../../bin/quorvane"},
     {"share/applications/screensavers/quorvane.desktop", Kind::kFile, ""},

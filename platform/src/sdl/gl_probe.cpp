@@ -1,6 +1,5 @@
 #include "sdl/gl_probe.h"
 
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -9,11 +8,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <vector>
+
+#include "sdl/beside_library.h"
 
 extern char** environ;
 
@@ -23,19 +23,6 @@ namespace {
 
 constexpr const char* kProbeName = "quorvane-gl-probe";
 constexpr int kProbeNoGl = 2;
-
-// Beside this library, in the build tree as in an install (lib/quorvane/).
-std::string ProbePath() {
-  Dl_info info;
-  if (dladdr(reinterpret_cast<void*>(&ProbeGl), &info) == 0 || info.dli_fname == nullptr)
-    return {};
-  char real[PATH_MAX];
-  if (realpath(info.dli_fname, real) == nullptr) return {};
-  std::string path(real);
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return {};
-  return path.substr(0, slash + 1) + kProbeName;
-}
 
 // The environment as it is, with SDL_VIDEODRIVER naming the driver this
 // process opened, so that the probe asks the same display.
@@ -64,7 +51,7 @@ bool IsEmulatedRenderer(const std::string& renderer) {
 }
 
 GlKind ProbeGl(const char* videoDriver, std::chrono::milliseconds timeout, std::string* renderer) {
-  const std::string path = ProbePath();
+  const std::string path = BesideThisLibrary(kProbeName);
   if (path.empty() || access(path.c_str(), X_OK) != 0) return GlKind::kUnknown;
   int out[2];
   if (pipe2(out, O_CLOEXEC) != 0) return GlKind::kUnknown;
