@@ -257,24 +257,36 @@ bool VideoOutput::Make(const DesktopOptions& options, unsigned long foreign, Win
   if (SoftwareWanted() && video != nullptr && SDL_strcmp(video, "x11") == 0)
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // Software asked for from the start needs no renderer on Wayland, which
-  // would only be GL.
+  // would only be GL, nor on X11 where the pictures go through MIT-SHM: a
+  // renderer would make SDL's window surface, an image the size of the
+  // window that then goes unused.
   bool inShm = SoftwareWanted() && TakeWaylandBuffers();
-  if (!inShm) fRenderer = MakeRenderer(fWindow);
-  if (!inShm && fRenderer == nullptr) {
+  fUseSurface = !inShm && SoftwareWanted() && TakeXPictures();
+  if (!inShm && !fUseSurface) fRenderer = MakeRenderer(fWindow);
+  if (!inShm && !fUseSurface && fRenderer == nullptr) {
     *why = std::string("SDL cannot draw into its window: ") + SDL_GetError();
     return false;
   }
   inShm = inShm || (SoftwareWanted() && TakeWaylandBuffers());
-  fUseSurface = !inShm && IsSoftware(fRenderer) && TakeWindowSurface();
-  if (fUseSurface) {
+  if (!inShm && !fUseSurface && IsSoftware(fRenderer)) {
     // Where MIT-SHM is missing or the window's pixels do not suit, the
-    // window surface stays in use.
-    auto pictures = std::make_unique<XShmPictures>();
-    std::string unused;
-    if (pictures->Open(fWindow, &unused)) fXPictures = std::move(pictures);
+    // window surface is used.
+    fUseSurface = TakeXPictures() || TakeWindowSurface();
   }
   // Once the renderer is made: making one may make the window anew.
   if (!fForeign && options.windowed && !options.geometry.placed) CentreOnFirstMonitor(fWindow);
+  return true;
+}
+
+bool VideoOutput::TakeXPictures() {
+  auto pictures = std::make_unique<XShmPictures>();
+  std::string unused;
+  if (!pictures->Open(fWindow, &unused)) return false;
+  fXPictures = std::move(pictures);
+  // Nothing of SDL's draws into the window while the pictures last; should
+  // the server refuse them, SDL's window surface is made then.
+  if (fRenderer != nullptr) SDL_DestroyRenderer(fRenderer);
+  fRenderer = nullptr;
   return true;
 }
 

@@ -75,6 +75,10 @@ class VideoOutput {
 
  private:
   bool MakeOwnWindow(const DesktopOptions& options, std::string* why);
+  // The pictures put through MIT-SHM of this program's own, in place of any
+  // renderer, where the server has it and the window's pixels are 32-bit
+  // RGB; false, nothing changed, elsewhere.
+  bool TakeXPictures();
   // Drops SDL's software renderer for the window's own surface where that
   // holds 32-bit RGB; false, the renderer kept, elsewhere.
   bool TakeWindowSurface();

@@ -168,6 +168,13 @@ void KeepModulesLoadedSince(const std::set<std::string>& before) {
   }
 }
 
+// What draws the display's pictures, from the renderers SDL made: the last
+// of them, or "software" where there is none, on the software path that puts
+// the pictures through shared memory of the display's own.
+std::string DrawnBy(const std::vector<std::string>& made) {
+  return made.empty() ? "software" : made.back();
+}
+
 // A desktop of the test's own, `size` pixels, that the SDL display opens on.
 class SdlRendererTest : public testing::Test {
  protected:
@@ -181,8 +188,8 @@ class SdlRendererTest : public testing::Test {
 
   // Opens the desktop display with SDL_RENDER_DRIVER as `driver` (unset for
   // nullopt) and returns the renderers that SDL made, in order. With `shot`,
-  // and when the last of them is the one asked for, the display's picture is
-  // shown full screen and taken.
+  // and when what draws is what was asked for, the display's picture is shown
+  // full screen and taken.
   std::vector<std::string> Open(const std::optional<std::string>& driver, Screenshot* shot,
                                 const standin::DesktopOptions& options = {}) {
     ScopedEnv renderer("SDL_RENDER_DRIVER", driver);
@@ -191,7 +198,7 @@ class SdlRendererTest : public testing::Test {
     std::string why;
     EXPECT_TRUE(standin::UseBackend(standin::BackendKind::kSdl, options, &why)) << why;
     const std::vector<std::string> made = log.Made();
-    if (shot != nullptr && !made.empty() && driver == made.back()) Show(shot);
+    if (shot != nullptr && driver == DrawnBy(made)) Show(shot);
     KeepModulesLoadedSince(modules);
     standin::CloseBackend();
     return made;
@@ -228,11 +235,10 @@ class SdlDefaultRendererTest : public SdlRendererTest {
 
 // Where GL is Mesa's emulation on the processor, as here, it costs several
 // times what the software path does: the display gives it up unless a
-// renderer was asked for.
+// renderer was asked for. Its pictures then go through MIT-SHM, and SDL
+// makes no renderer at all.
 TEST_F(SdlDefaultRendererTest, WithoutAHintEmulatedGlGivesWayToTheSoftwarePath) {
-  const std::vector<std::string> made = Open(std::nullopt, nullptr);
-  ASSERT_FALSE(made.empty());
-  EXPECT_EQ(made.back(), "software");
+  EXPECT_EQ(Open(std::nullopt, nullptr), std::vector<std::string>{});
 }
 
 struct Rect {
@@ -289,17 +295,17 @@ TEST_P(SdlAcceleratedDisplayTest, ShowsTheSoftwarePathsPictureExceptWhereTwoPixe
   const std::string driver = GetParam().driver;
   Screenshot gl, software;
   const std::vector<std::string> made = Open(driver, &gl);
-  if (made.empty() || made.back() != driver) {
-    GTEST_SKIP() << "SDL could not start its " << driver << " renderer on Xvfb and made \""
-                 << (made.empty() ? "" : made.back()) << "\" instead: is Mesa's GL there? "
+  if (DrawnBy(made) != driver) {
+    GTEST_SKIP() << "SDL could not start its " << driver << " renderer on Xvfb and drew with \""
+                 << DrawnBy(made) << "\" instead: is Mesa's GL there? "
                  << "(libgl1, libglx-mesa0, libgl1-mesa-dri)";
   }
   {
     // The software path as the display takes it on emulated GL: asked for
     // SDL's software renderer alone, SDL would still show the window's
-    // surface through a GL texture of its own.
+    // surface through a GL texture of its own. No renderer is made.
     ScopedEnv direct("SDL_FRAMEBUFFER_ACCELERATION", "0");
-    ASSERT_EQ(Open("software", &software), std::vector<std::string>{"software"});
+    ASSERT_EQ(Open("software", &software), std::vector<std::string>{});
   }
   for (const Screenshot* shot : {&gl, &software}) {
     ASSERT_EQ(shot->width, screen.width);
@@ -382,8 +388,8 @@ class SdlShownPictureTest : public SdlRendererTest, public testing::WithParamInt
   SdlShownPictureTest()
       : SdlRendererTest(std::to_string(GetParam().width) + "x" + std::to_string(GetParam().height)) {}
 
-  // The screen as the case's path shows it; false where the path cannot
-  // start here.
+  // The screen as the case's path shows it; false where a GL path cannot
+  // start here. The software path always can.
   bool Take(Screenshot* shot) {
     const ShownCase& c = GetParam();
     standin::DesktopOptions options;
@@ -393,7 +399,11 @@ class SdlShownPictureTest : public SdlRendererTest, public testing::WithParamInt
     std::optional<ScopedEnv> direct;
     if (driver == "software") direct.emplace("SDL_FRAMEBUFFER_ACCELERATION", "0");
     const std::vector<std::string> made = Open(driver, shot, options);
-    if (made.empty() || made.back() != driver) return false;
+    if (driver == "software") {
+      EXPECT_EQ(made, std::vector<std::string>{});
+    } else if (DrawnBy(made) != driver) {
+      return false;
+    }
     EXPECT_EQ(std::make_pair(shot->width, shot->height), std::make_pair(c.width, c.height));
     return true;
   }
