@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -79,6 +80,29 @@ const std::vector<std::string> kGlLibraries = {"libLLVM", "_dri.so", "libGLX_mes
 const std::vector<std::string> kTextLibraries = {"libquorvane-text", "libSDL2_ttf",
                                                  "libfontconfig", "libfreetype"};
 
+// The bytes of System V shared memory the program has mapped: the pictures
+// that the X server reads, and any image of SDL's for the window.
+size_t SharedImageBytes(pid_t pid) {
+  std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+  size_t bytes = 0;
+  for (std::string line; std::getline(maps, line);) {
+    if (line.find("/SYSV") == std::string::npos) continue;
+    const size_t dash = line.find('-');
+    const size_t space = line.find(' ');
+    const unsigned long start = std::stoul(line.substr(0, dash), nullptr, 16);
+    const unsigned long end = std::stoul(line.substr(dash + 1, space - dash - 1), nullptr, 16);
+    bytes += end - start;
+  }
+  return bytes;
+}
+
+// The shared image of a picture of width x height 32-bit pixels, in whole
+// pages.
+size_t PictureBytes(size_t width, size_t height) {
+  const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  return (width * height * 4 + page - 1) / page * page;
+}
+
 class RunFootprintTest : public program_test::DesktopProgramTest {
  protected:
   RunFootprintTest() : DesktopProgramTest("1920x1080") {}
@@ -104,9 +128,15 @@ TEST_F(RunFootprintTest, OnTheSoftwarePathNoGlDriverNorFontIsMappedAndOnlyTheDes
   struct Case {
     const char* name;
     std::vector<std::string> args;
+    // The shared memory the picture shown takes, and no more: 640 x 480
+    // scaled to fit 1920 x 1080 is 1440 x 1080; the window opens at 640 x 480.
+    size_t sharedBytes;
   };
-  std::vector<Case> cases = {{"full screen", {}}, {"its own window", {"--window"}}};
-  if (!given.empty()) cases.push_back({"a given window", {"--window-id", given}});
+  std::vector<Case> cases = {{"full screen", {}, PictureBytes(1440, 1080)},
+                             {"its own window", {"--window"}, PictureBytes(640, 480)}};
+  if (!given.empty()) {
+    cases.push_back({"a given window", {"--window-id", given}, PictureBytes(1440, 1080)});
+  }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_NO_FATAL_FAILURE(Start(c.args));
@@ -117,6 +147,7 @@ TEST_F(RunFootprintTest, OnTheSoftwarePathNoGlDriverNorFontIsMappedAndOnlyTheDes
     const pid_t pid = program_->Pid();
     EXPECT_EQ(MappedOf(pid, kGlLibraries), std::vector<std::string>{}) << Err();
     EXPECT_EQ(MappedOf(pid, kTextLibraries), std::vector<std::string>{});
+    EXPECT_EQ(SharedImageBytes(pid), c.sharedBytes);
     const std::vector<ThreadName> threads = Threads(pid);
     EXPECT_LE(static_cast<int>(threads.size()), kMostThreads) << Listed(threads);
     // Each thread says what it is for: none but the first goes by the
