@@ -8,6 +8,7 @@
 #include <dirent.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -28,6 +29,16 @@ using desktop_test::Screenshot;
 // loopers, the saver's thread, the timer, with room for one or two that a
 // library starts (SDL's, a sanitizer's).
 constexpr int kMostThreads = 8;
+
+// ThreadSanitizer runs a thread of its own in the program, which it does not
+// name.
+#if defined(__SANITIZE_THREAD__)  // GCC's
+constexpr long kSanitizerThreads = 1;
+#elif defined(__has_feature)  // clang's
+constexpr long kSanitizerThreads = __has_feature(thread_sanitizer) ? 1 : 0;
+#else
+constexpr long kSanitizerThreads = 0;
+#endif
 
 struct ThreadName {
   bool main;  // the process's first thread, which carries the program's name
@@ -152,9 +163,10 @@ TEST_F(RunFootprintTest, OnTheSoftwarePathNoGlDriverNorFontIsMappedAndOnlyTheDes
     EXPECT_LE(static_cast<int>(threads.size()), kMostThreads) << Listed(threads);
     // Each thread says what it is for: none but the first goes by the
     // program's name, which is what a thread nobody named inherits.
-    for (const ThreadName& thread : threads) {
-      if (!thread.main) EXPECT_NE(thread.name, "quorvane") << Listed(threads);
-    }
+    const auto unnamed = std::count_if(threads.begin(), threads.end(), [](const ThreadName& t) {
+      return !t.main && t.name == "quorvane";
+    });
+    EXPECT_EQ(unnamed, kSanitizerThreads) << Listed(threads);
     program_.reset();
   }
   if (given.empty()) GTEST_SKIP() << "xlogo (Debian's x11-apps) is needed for a given window";
