@@ -27,7 +27,9 @@ int RunConfigWindow() {
   // Escape in it does, and ends the process at once while there is no
   // window yet.
   std::string why;
-  if (!standin::UseBackend(standin::BackendKind::kSdl, standin::DesktopOptions(), &why)) {
+  standin::DesktopOptions desktop;
+  desktop.viewWindows = true;
+  if (!standin::UseBackend(standin::BackendKind::kSdl, desktop, &why)) {
     if (why.empty()) why = "no desktop display answers";
     Say("no desktop display for the preferences window (" + why +
         "); use 'quorvane config --show' to see the settings and 'quorvane config --set "

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "support/desktop_session.h"
+#include "support/mapped_files.h"
 #include "support/program_fixture.h"
 
 namespace {
@@ -64,24 +65,6 @@ std::string Listed(const std::vector<ThreadName>& threads) {
   std::string list;
   for (const ThreadName& thread : threads) list += (list.empty() ? "" : ", ") + thread.name;
   return list;
-}
-
-// The files mapped into the program whose names hold one of `names`, each
-// once.
-std::vector<std::string> MappedOf(pid_t pid, const std::vector<std::string>& names) {
-  std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
-  std::vector<std::string> found;
-  for (std::string line; std::getline(maps, line);) {
-    const size_t slash = line.rfind('/');
-    if (slash == std::string::npos) continue;
-    const std::string file = line.substr(slash + 1);
-    for (const std::string& name : names) {
-      if (file.find(name) != std::string::npos && (found.empty() || found.back() != file)) {
-        found.push_back(file);
-      }
-    }
-  }
-  return found;
 }
 
 // Mesa's GLX, its drivers (any *_dri.so) and the compiler they load.
@@ -156,8 +139,8 @@ TEST_F(RunFootprintTest, OnTheSoftwarePathNoGlDriverNorFontIsMappedAndOnlyTheDes
     // A few frames on, past any start-up work.
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     const pid_t pid = program_->Pid();
-    EXPECT_EQ(MappedOf(pid, kGlLibraries), std::vector<std::string>{}) << Err();
-    EXPECT_EQ(MappedOf(pid, kTextLibraries), std::vector<std::string>{});
+    EXPECT_EQ(MappedFilesOf(pid, kGlLibraries), std::vector<std::string>{}) << Err();
+    EXPECT_EQ(MappedFilesOf(pid, kTextLibraries), std::vector<std::string>{});
     EXPECT_EQ(SharedImageBytes(pid), c.sharedBytes);
     const std::vector<ThreadName> threads = Threads(pid);
     EXPECT_LE(static_cast<int>(threads.size()), kMostThreads) << Listed(threads);

@@ -2,7 +2,7 @@
 // pixman renderer, nested in an Xvfb of the test's own, WAYLAND_DISPLAY set
 // and DISPLAY not): the saver fills the screen with its picture fitted and
 // black bars beside it (or filling it, with --fill), and ends as it does on
-// X11.
+// X11; the preferences window shows its panel.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -12,8 +12,10 @@
 #include <map>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "support/desktop_session.h"
+#include "support/mapped_files.h"
 #include "support/program_fixture.h"
 
 namespace {
@@ -35,14 +37,6 @@ class WaylandRunTest : public program_test::ProgramTest {
   std::map<std::string, std::string> Env(
       std::map<std::string, std::string> more = {}) const override {
     for (const auto& [name, value] : weston_.ClientEnv()) more[name] = value;
-    // The window's decoration SDL draws with libdecor, whose cairo plugin
-    // brings pango, glib and fontconfig and their threads: none of them is
-    // built for the sanitizers, which see races in their own atomics and
-    // leaks in a plugin unloaded before the end. A sanitized run goes
-    // without it; the plain run keeps it, as users have it.
-    const bool sanitized =
-        std::getenv("ASAN_OPTIONS") != nullptr || std::getenv("TSAN_OPTIONS") != nullptr;
-    if (sanitized) more["SDL_VIDEO_WAYLAND_ALLOW_LIBDECOR"] = "0";
     // SDL loads Mesa's EGL driver with the window and unloads it at the end
     // without a GL call made: ThreadSanitizer ends a process that unloads a
     // library its suppressions name (tsan.supp names Mesa's), so this run
@@ -105,6 +99,10 @@ TEST_F(WaylandRunTest, TheSaverShowsItsPictureFittedAndEndsOnEscapeOrSigterm) {
     ASSERT_TRUE(WaitForTheEffect(&shot)) << Err();
     ASSERT_EQ(shot.width, 1024);
     ASSERT_EQ(shot.height, 600);
+    // A full screen has no frame: nothing of libdecor's, which would bring
+    // cairo, pango and fontconfig, where weston leaves frames to programs.
+    EXPECT_EQ(MappedFilesOf(program_->Pid(), {"libdecor-cairo", "libcairo", "libpango"}),
+              std::vector<std::string>{});
     // The bars black at the screen's edges and at the picture's.
     for (int y : {0, 299, 599}) {
       for (int x : {0, kBar - 1, 1024 - kBar, 1023}) {
@@ -147,6 +145,29 @@ TEST_F(WaylandRunTest, FilledTheScreenThePictureReachesWhereTheBarsWouldBe) {
   ASSERT_TRUE(shown) << "the saver never covered the desktop\n" << Err();
   EXPECT_TRUE(left) << "nothing but black at the left edge\n" << Err();
   EXPECT_TRUE(right) << "nothing but black at the right edge\n" << Err();
+  program_->Signal(SIGTERM);
+  EXPECT_EQ(program_->Wait(program_test::kHungAfter), 0) << Err();
+}
+
+// The preferences window draws into the surface SDL gives its window, which
+// on Wayland only a renderer can give: its panel shows, in a frame, with the
+// two sliders' green bars, and a session's SIGTERM closes it as Escape does.
+TEST_F(WaylandRunTest, ThePreferencesWindowShowsItsPanel) {
+  ASSERT_NO_FATAL_FAILURE(Start({"config"}));
+  // The bars' colour, where the saver's palettes never reach.
+  constexpr uint32_t kSliderBar = 0x00b200;
+  size_t barPixels = 0;
+  const auto deadline = Clock::now() + program_test::kHungAfter;
+  while (barPixels < 400 && Clock::now() < deadline) {
+    Screenshot shot;
+    if (!desktop_test::TakeScreenshot(weston_.Display(), &shot)) continue;
+    barPixels = 0;
+    for (int y = 0; y < shot.height; ++y) {
+      for (int x = 0; x < shot.width; ++x) barPixels += shot.At(x, y) == kSliderBar;
+    }
+    if (barPixels < 400) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_GE(barPixels, 400u) << "no slider shows: the panel was never drawn\n" << Err();
   program_->Signal(SIGTERM);
   EXPECT_EQ(program_->Wait(program_test::kHungAfter), 0) << Err();
 }

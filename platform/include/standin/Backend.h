@@ -50,6 +50,11 @@ struct DesktopOptions {
   // window shows the display memory changes, never what it holds.
   bool fill = false;
   bool smooth = false;
+  // Windows of views are shown too (the preferences). On a Wayland desktop
+  // that leaves the windows' frames to their programs, SDL draws them with
+  // libdecor, whose plugin brings cairo, pango and fontconfig and threads of
+  // their own: only a run with a window that has a frame loads it.
+  bool viewWindows = false;
 };
 
 // Whether the environment names a desktop display, DISPLAY or

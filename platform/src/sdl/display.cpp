@@ -180,6 +180,10 @@ void SdlDisplay::ThreadMain(DesktopOptions options, std::promise<std::string>* s
   }
   // The screen $DISPLAY names, whole, and never a mode of SDL's choosing.
   KeepSdlOffRandr();
+  // A full screen has no frame to draw (the user's SDL_VIDEO_WAYLAND_ALLOW_LIBDECOR
+  // wins over this).
+  if (!options.windowed && !options.viewWindows)
+    SDL_SetHint(SDL_HINT_VIDEO_WAYLAND_ALLOW_LIBDECOR, "0");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     const std::string failed =
         "SDL cannot open the desktop display " + DisplayNames() + ": " + SDL_GetError();

@@ -41,10 +41,14 @@ bool UsesGl(SDL_Renderer* renderer) {
 // its context in a few tens of milliseconds.
 constexpr std::chrono::milliseconds kProbeTimeout{3000};
 
-// The window's pixels then are the window system's own (SDL would keep
-// them through a GL renderer of its own otherwise, loading the driver).
+// On X11 the windows' pixels then are the window system's own (SDL would
+// keep them through a GL renderer of its own otherwise, loading the driver).
+// Wayland has no such pixels of SDL's: there a window's surface, which the
+// views' windows draw into, is a renderer's or none at all.
 void UseSoftwareRenderer() {
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  const char* video = SDL_GetCurrentVideoDriver();
+  if (video != nullptr && SDL_strcmp(video, "x11") == 0)
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
 }
 
