@@ -37,17 +37,25 @@ class WaylandRunTest : public program_test::ProgramTest {
   std::map<std::string, std::string> Env(
       std::map<std::string, std::string> more = {}) const override {
     for (const auto& [name, value] : weston_.ClientEnv()) more[name] = value;
+    // The frame SDL draws for the preferences window with libdecor, whose
+    // cairo plugin brings pango, glib and fontconfig and their threads: none
+    // of them is built for the sanitizers, which see races in their own
+    // atomics and leaks in a plugin unloaded before the end. A sanitized run
+    // goes without it; the plain run keeps it, as users have it.
+    const bool sanitized =
+        std::getenv("ASAN_OPTIONS") != nullptr || std::getenv("TSAN_OPTIONS") != nullptr;
+    if (sanitized) more["SDL_VIDEO_WAYLAND_ALLOW_LIBDECOR"] = "0";
     // SDL loads Mesa's EGL driver with the window and unloads it at the end
     // without a GL call made: ThreadSanitizer ends a process that unloads a
     // library its suppressions name (tsan.supp names Mesa's), so this run
     // takes the options without them.
     if (const char* tsan = std::getenv("TSAN_OPTIONS"); tsan != nullptr) {
-      more["TSAN_OPTIONS"] = program_test::WithoutSuppressions(tsan);
+      more.emplace("TSAN_OPTIONS", program_test::WithoutSuppressions(tsan));
     }
     // What SDL's Wayland driver itself leaves to the process's end is told
     // apart from the program's own leaks by whole stacks.
     if (const char* asan = std::getenv("ASAN_OPTIONS"); asan != nullptr) {
-      more["ASAN_OPTIONS"] = std::string(asan) + ":fast_unwind_on_malloc=0";
+      more.emplace("ASAN_OPTIONS", std::string(asan) + ":fast_unwind_on_malloc=0");
       more["LSAN_OPTIONS"] =
           "suppressions=" QUORVANE_SOURCE_DIR "/tests/sanitizers/lsan_wayland.supp"
           ":print_suppressions=0";
@@ -152,8 +160,11 @@ TEST_F(WaylandRunTest, FilledTheScreenThePictureReachesWhereTheBarsWouldBe) {
 // The preferences window draws into the surface SDL gives its window, which
 // on Wayland only a renderer can give: its panel shows, in a frame, with the
 // two sliders' green bars, and a session's SIGTERM closes it as Escape does.
+// In the environment of a user who sets nothing of SDL's.
 TEST_F(WaylandRunTest, ThePreferencesWindowShowsItsPanel) {
-  ASSERT_NO_FATAL_FAILURE(Start({"config"}));
+  std::map<std::string, std::string> env{{"SDL_RENDER_DRIVER", desktop_test::kUnset}};
+  program_test::LeaveWindowPixelsToSdl(&env);
+  ASSERT_NO_FATAL_FAILURE(Start({"config"}, env));
   // The bars' colour, where the saver's palettes never reach.
   constexpr uint32_t kSliderBar = 0x00b200;
   size_t barPixels = 0;

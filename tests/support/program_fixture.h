@@ -79,18 +79,18 @@ inline std::string WithoutSuppressions(const std::string& options) {
 // GPU trouble.
 inline const char* const kRenderers[] = {"software", "opengl", "opengles2"};
 
-// A run's environment as a user's who names SDL's renderer and sets nothing
-// else of SDL's: scripts/sanitize sets SDL_FRAMEBUFFER_ACCELERATION for
-// every test, and it is taken out, so that SDL keeps a window's pixels
-// through a GL renderer of its own as it does by default. Mesa's GL driver,
-// loaded for that and unloaded at the end, leaves its one-time allocations
-// where LeakSanitizer can no longer name them, so not suppress: such a run
-// looks for no leaks, which the other runs of the same windows, without GL,
-// look for. ThreadSanitizer ends a process that unloads a library its
-// suppressions name (tsan.supp names Mesa's): such a run goes without them
-// and leaves alone what libraries built without it do among themselves.
-inline void NameRenderer(const std::string& driver, std::map<std::string, std::string>* env) {
-  env->emplace("SDL_RENDER_DRIVER", driver);
+// A run's environment as a user's who sets nothing of SDL's that decides
+// how a window's pixels are kept: scripts/sanitize sets
+// SDL_FRAMEBUFFER_ACCELERATION for every test, and it is taken out, so that
+// SDL keeps a window's pixels through a GL renderer of its own as it does by
+// default. Mesa's GL driver, loaded for that and unloaded at the end, leaves
+// its one-time allocations where LeakSanitizer can no longer name them, so
+// not suppress: such a run looks for no leaks, which the other runs of the
+// same windows, without GL, look for. ThreadSanitizer ends a process that
+// unloads a library its suppressions name (tsan.supp names Mesa's): such a
+// run goes without them and leaves alone what libraries built without it do
+// among themselves.
+inline void LeaveWindowPixelsToSdl(std::map<std::string, std::string>* env) {
   env->emplace("SDL_FRAMEBUFFER_ACCELERATION", desktop_test::kUnset);
   if (const char* asan = std::getenv("ASAN_OPTIONS"); asan != nullptr) {
     env->emplace("ASAN_OPTIONS", std::string(asan) + ":detect_leaks=0");
@@ -100,6 +100,13 @@ inline void NameRenderer(const std::string& driver, std::map<std::string, std::s
     env->emplace("TSAN_OPTIONS", options + (options.empty() ? "" : ":") +
                                      "ignore_noninstrumented_modules=1");
   }
+}
+
+// The same for a user who names SDL's renderer, as a common cure for GPU
+// trouble.
+inline void NameRenderer(const std::string& driver, std::map<std::string, std::string>* env) {
+  env->emplace("SDL_RENDER_DRIVER", driver);
+  LeaveWindowPixelsToSdl(env);
 }
 
 class ProgramTest : public testing::Test {
