@@ -41,15 +41,20 @@ bool UsesGl(SDL_Renderer* renderer) {
 // its context in a few tens of milliseconds.
 constexpr std::chrono::milliseconds kProbeTimeout{3000};
 
-// On X11 the windows' pixels then are the window system's own (SDL would
-// keep them through a GL renderer of its own otherwise, loading the driver).
-// Wayland has no such pixels of SDL's: there a window's surface, which the
-// views' windows draw into, is a renderer's or none at all.
-void UseSoftwareRenderer() {
+// For the software renderer: on X11 the windows' pixels are then the window
+// system's own (SDL would keep them through a GL renderer of its own
+// otherwise, loading the driver). Wayland has no such pixels of SDL's: there
+// a window's surface, which the views' windows draw into, is a renderer's or
+// none at all. A value in the environment wins over the hint.
+void KeepPixelsInTheWindowSystem() {
   const char* video = SDL_GetCurrentVideoDriver();
   if (video != nullptr && SDL_strcmp(video, "x11") == 0)
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+}
+
+void UseSoftwareRenderer() {
   SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  KeepPixelsInTheWindowSystem();
 }
 
 // Where no renderer was named, GL is asked of the probe first: emulated, or
@@ -253,13 +258,8 @@ bool VideoOutput::Make(const DesktopOptions& options, unsigned long foreign, Win
     return false;
   }
   ChooseRenderer();
-  // The software renderer named by the user: on X11 SDL would keep the
-  // window's pixels through a GL renderer of its own all the same, loading
-  // the driver, unless SDL_FRAMEBUFFER_ACCELERATION in the environment says
-  // otherwise (a hint set here gives way to it).
-  const char* video = SDL_GetCurrentVideoDriver();
-  if (SoftwareWanted() && video != nullptr && SDL_strcmp(video, "x11") == 0)
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // The software renderer named by the user is kept as the probe's is.
+  if (SoftwareWanted()) KeepPixelsInTheWindowSystem();
   // Software asked for from the start needs no renderer on Wayland, which
   // would only be GL, nor on X11 where the pictures go through MIT-SHM: a
   // renderer would make SDL's window surface, an image the size of the

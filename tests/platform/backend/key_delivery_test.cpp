@@ -178,14 +178,31 @@ std::map<int32, std::vector<KeyFields>> ByKey(const std::vector<KeyFields>& all)
   return byKey;
 }
 
+// A script played, what the saver reads at each "p", and whether the window
+// is slow to handle its messages.
+struct ScriptCase {
+  const char* name;
+  const char* script;
+  std::vector<std::string> reads;
+  bool slowWindow = false;
+};
+
+// Each case's reads are as it says, and every key message sent reaches the
+// window, each key's in order; `shown`: the window has the display from the
+// start.
+template <size_t N>
+void PlayEach(const ScriptCase (&cases)[N], bool shown) {
+  for (const ScriptCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    KeyScript script(c.slowWindow, shown);
+    script.Play(c.script);
+    EXPECT_EQ(script.Reads(), c.reads);
+    EXPECT_EQ(ByKey(script.Heard()), ByKey(script.Sent()));
+  }
+}
+
 TEST(KeyDelivery, EveryTapIsReadDownAndEveryMessageArrivesEachKeysInOrder) {
-  struct Case {
-    const char* name;
-    const char* script;
-    std::vector<std::string> reads;
-    bool slowWindow = false;
-  };
-  const Case cases[] = {
+  const ScriptCase cases[] = {
       {"a tap within one frame", "p +E -E f p f p f p", {"", "E", "", ""}},
       {"a tap just before the read", "f +E -E p f p f p", {"E", "E", ""}},
       {"a modifier tapped", "p +S -S f p f p", {"", "S", ""}},
@@ -202,13 +219,7 @@ TEST(KeyDelivery, EveryTapIsReadDownAndEveryMessageArrivesEachKeysInOrder) {
       {"a release before the window handled its press", "+E -E f f f w p f p f w p",
        {"E", "E", ""}, true},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    KeyScript script(c.slowWindow);
-    script.Play(c.script);
-    EXPECT_EQ(script.Reads(), c.reads);
-    EXPECT_EQ(ByKey(script.Heard()), ByKey(script.Sent()));
-  }
+  PlayEach(cases, true);
 }
 
 TEST(KeyDelivery, AWindowThatTakesTheDisplayHearsNothingHeldForTheOneBefore) {
@@ -231,13 +242,7 @@ TEST(KeyDelivery, KeysTypedBeforeAnyWindowHasTheDisplayAreTheFirstWindowsKeys) {
   // The desktop window is up, black, before the saver's window is shown:
   // what is typed on it is handed to that window ahead of its connection
   // and held back for its frames as the window's own keys are.
-  struct Case {
-    const char* name;
-    const char* script;
-    std::vector<std::string> reads;
-    bool slowWindow = false;
-  };
-  const Case cases[] = {
+  const ScriptCase cases[] = {
       {"a tap", "+E -E s p f p f p", {"E", "E", ""}},
       {"a tap, the window slow to handle it", "+E -E s f f w p f p f w p", {"E", "E", ""}, true},
       {"two keys tapped", "+A -A +E -E s p f p f p", {"AE", "AE", ""}},
@@ -246,13 +251,7 @@ TEST(KeyDelivery, KeysTypedBeforeAnyWindowHasTheDisplayAreTheFirstWindowsKeys) {
       {"a key held, then tapped again once shown", "+E s +E -E p f p f p f p",
        {"E", "E", "", ""}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    KeyScript script(c.slowWindow, false);
-    script.Play(c.script);
-    EXPECT_EQ(script.Reads(), c.reads);
-    EXPECT_EQ(ByKey(script.Heard()), ByKey(script.Sent()));
-  }
+  PlayEach(cases, false);
 }
 
 TEST(KeyDelivery, OfTheKeysTypedBeforeAnyWindowTheLatestFewAreKept) {
