@@ -81,6 +81,20 @@ class DebianPackageTest : public testing::Test {
     return field.out.empty() ? "" : field.out.substr(0, field.out.find_last_not_of('\n') + 1);
   }
 
+  static std::string Version() {
+    const ProgramResult version =
+        RunProgram(desktop_test::FindTool("dpkg-parsechangelog"),
+                   {"-l", kSource + "/debian/changelog", "-S", "Version"}, {});
+    EXPECT_EQ(version.status, 0) << version.err;
+    return Lines(version.out).empty() ? "" : Lines(version.out).front();
+  }
+  static std::string Triplet() {
+    const ProgramResult triplet = RunProgram(desktop_test::FindTool("dpkg-architecture"),
+                                             {"-q", "DEB_HOST_MULTIARCH"}, {});
+    EXPECT_EQ(triplet.status, 0) << triplet.err;
+    return Lines(triplet.out).empty() ? "" : Lines(triplet.out).front();
+  }
+
   // The entries of a list of relations ("libc6 (>= 2.34), libgif7 (>= 5.1)"),
   // each with its version.
   static std::set<std::string> Entries(const std::string& relations) {
@@ -205,6 +219,45 @@ TEST_F(DebianPackageTest, LintianFindsNoErrorOrWarning) {
   EXPECT_EQ(checked.status, 0) << checked.out << checked.err;
 }
 
+// The members of a tarball, a line each ("quorvane-0.1.0/debian/rules").
+std::set<std::string> TarMembers(const std::string& tarball) {
+  const ProgramResult listed = RunProgram(desktop_test::FindTool("tar"), {"-tf", tarball}, {});
+  EXPECT_EQ(listed.status, 0) << listed.err;
+  const std::vector<std::string> lines = Lines(listed.out);
+  return std::set<std::string>(lines.begin(), lines.end());
+}
+
+// A tree that was built in, with scripts/build's folders and all that a
+// package build leaves (the one scripts/package built in, after its build),
+// gives the source package that a fresh copy of the tree gave: the build
+// trees stay out (debian/source/options), of build/ only the empty folder.
+TEST_F(DebianPackageTest, ASourcePackageOfABuiltTreeHoldsTheSourceAlone) {
+  const std::string dpkg_source = desktop_test::FindTool("dpkg-source");
+  ASSERT_FALSE(dpkg_source.empty());
+  const fs::path tree = fs::path(kPackageDir) / ("quorvane-" + Version());
+  ASSERT_TRUE(fs::is_directory(tree / ("obj-" + Triplet()))) << "the package build's own folder";
+  ASSERT_TRUE(fs::is_directory(tree / "debian/.debhelper"));
+  const std::vector<std::string> built = {"build/bin/quorvane", "build-asan/bin/quorvane",
+                                          "build13/CMakeCache.txt", ".build-mine/x"};
+  for (const std::string& file : built) {
+    fs::create_directories((tree / file).parent_path());
+    WriteTextFile(tree / file, "built");
+  }
+  TempFolder out;
+  const std::string script = "cd \"$1\" && shift && exec \"$@\"";
+  const ProgramResult made = RunProgram(
+      "/bin/sh", {"-c", script, "sh", out.path(), dpkg_source, "-b", tree.string()}, {});
+  for (const char* top : {"build", "build-asan", "build13", ".build-mine"}) {
+    fs::remove_all(tree / top);
+  }
+  ASSERT_EQ(made.status, 0) << made.out << made.err;
+  const std::string name = "quorvane_" + Version() + ".tar.xz";
+  std::set<std::string> expected = TarMembers(kPackageDir + "/" + name);
+  ASSERT_FALSE(expected.empty());
+  expected.insert("quorvane-" + Version() + "/build/");
+  EXPECT_EQ(TarMembers(out / name), expected);
+}
+
 TEST_F(DebianPackageTest, HoldsTheInstalledTreeUnderUsrAndNothingElse) {
   const ProgramResult listed = RunProgram(desktop_test::FindTool("dpkg-deb"), {"-c", Deb()}, {});
   ASSERT_EQ(listed.status, 0) << listed.err;
@@ -286,7 +339,8 @@ TEST_F(DebianPackageTest, HasNoMaintainerScriptsRecommendsAFontAndSuggestsFfmpeg
     EXPECT_EQ(control.out.find(std::string(" ") + script + " "), std::string::npos)
         << script << " in\n" << control.out;
   }
-  EXPECT_TRUE(std::regex_search(Field("Recommends"), std::regex("(^|, )fonts-dejavu-core(,|$)")))
+  EXPECT_TRUE(
+      std::regex_search(Field("Recommends"), std::regex("(^|, )fonts-dejavu-core(,|$)")))
       << Field("Recommends");
   EXPECT_TRUE(std::regex_search(Field("Suggests"), std::regex("(^|, )ffmpeg(,|$)")))
       << Field("Suggests");
