@@ -6,10 +6,12 @@
 #                                         $ORIGIN/../lib/quorvane
 #   lib/quorvane/libquorvane-platform.so  the program's private libraries: the
 #   lib/quorvane/Blur.so                  platform stand-in and the saver add-on
-#   lib/quorvane/quorvane-gl-probe        asks, in a process of its own, whether
-#                                         the display's GL is emulated
 #   lib/quorvane/libquorvane-text.so      the views' text, loaded when a view
 #                                         first needs it
+#   libexec/quorvane/quorvane-gl-probe    asks, in a process of its own, whether
+#                                         the display's GL is emulated: a
+#                                         program, so in libexec, found from
+#                                         the platform library's place
 #   libexec/xscreensaver/quorvane         the hack where Debian's XScreenSaver
 #                                         looks for hacks: a link to
 #                                         ../../bin/quorvane
@@ -74,7 +76,7 @@ install(TARGETS quorvane RUNTIME DESTINATION bin)
 install(TARGETS quorvane_platform quorvane_blur LIBRARY DESTINATION lib/quorvane
         PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 if(TARGET quorvane-gl-probe)
-  install(TARGETS quorvane-gl-probe RUNTIME DESTINATION lib/quorvane)
+  install(TARGETS quorvane-gl-probe RUNTIME DESTINATION libexec/quorvane)
   install(TARGETS quorvane_text LIBRARY DESTINATION lib/quorvane
           PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
   add_dependencies(quorvane quorvane-gl-probe quorvane_text)

@@ -27,7 +27,7 @@ target_link_libraries(quorvane_blur PRIVATE quorvane_platform)
 set_target_properties(quorvane_blur PROPERTIES
   PREFIX "" OUTPUT_NAME "Blur" SUFFIX ".so"
   LIBRARY_OUTPUT_DIRECTORY ${QUORVANE_ADDON_DIR}
-  BUILD_RPATH "$ORIGIN" INSTALL_RPATH "$ORIGIN")
+  INSTALL_RPATH "$ORIGIN" BUILD_WITH_INSTALL_RPATH ON)
 target_link_options(quorvane_blur PRIVATE -Wl,--no-undefined
   -Wl,--version-script=${CMAKE_SOURCE_DIR}/cmake/addon.map)
 set_property(TARGET quorvane_blur APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/cmake/addon.map)

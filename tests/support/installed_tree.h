@@ -18,7 +18,7 @@ inline constexpr InstalledFile kFiles[] = {
     {"lib/quorvane/Blur.so", Kind::kFile, ""},
     {"lib/quorvane/libquorvane-platform.so", Kind::kFile, ""},
     {"lib/quorvane/libquorvane-text.so", Kind::kFile, ""},
-    {"lib/quorvane/quorvane-gl-probe", Kind::kProgram, ""},
+    {"libexec/quorvane/quorvane-gl-probe", Kind::kProgram, ""},
     {"libexec/xscreensaver/quorvane", Kind::kLink, "../../bin/quorvane"},
     {"share/applications/screensavers/quorvane.desktop", Kind::kFile, ""},
     {"share/doc/quorvane/changelog.gz", Kind::kFile, ""},

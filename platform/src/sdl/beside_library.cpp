@@ -7,7 +7,10 @@
 
 namespace standin::sdl {
 
-std::string BesideThisLibrary(const std::string& name) {
+namespace {
+
+// The folder that holds this library, every link resolved, with its "/".
+std::string ThisLibrarysFolder() {
   Dl_info info;
   if (dladdr(reinterpret_cast<void*>(&BesideThisLibrary), &info) == 0 ||
       info.dli_fname == nullptr)
@@ -17,7 +20,19 @@ std::string BesideThisLibrary(const std::string& name) {
   std::string path(real);
   const size_t slash = path.rfind('/');
   if (slash == std::string::npos) return {};
-  return path.substr(0, slash + 1) + name;
+  return path.substr(0, slash + 1);
+}
+
+}  // namespace
+
+std::string BesideThisLibrary(const std::string& name) {
+  const std::string folder = ThisLibrarysFolder();
+  return folder.empty() ? folder : folder + name;
+}
+
+std::string PrivateProgram(const std::string& name) {
+  const std::string folder = ThisLibrarysFolder();
+  return folder.empty() ? folder : folder + "../../libexec/quorvane/" + name;
 }
 
 }  // namespace standin::sdl

@@ -51,7 +51,7 @@ bool IsEmulatedRenderer(const std::string& renderer) {
 }
 
 GlKind ProbeGl(const char* videoDriver, std::chrono::milliseconds timeout, std::string* renderer) {
-  const std::string path = BesideThisLibrary(kProbeName);
+  const std::string path = PrivateProgram(kProbeName);
   if (path.empty() || access(path.c_str(), X_OK) != 0) return GlKind::kUnknown;
   int out[2];
   if (pipe2(out, O_CLOEXEC) != 0) return GlKind::kUnknown;

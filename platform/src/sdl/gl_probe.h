@@ -1,7 +1,7 @@
 // Whether this display's GL is a graphics card's or Mesa's emulation on the
-// processor, asked of quorvane-gl-probe, a program of its own beside the
-// platform library: loading the driver to ask would leave it (libLLVM, its
-// worker threads) in the saver's process for the whole run.
+// processor, asked of quorvane-gl-probe, a program of its own in
+// <prefix>/libexec/quorvane: loading the driver to ask would leave it
+// (libLLVM, its worker threads) in the saver's process for the whole run.
 #ifndef QUORVANE_PLATFORM_SRC_SDL_GL_PROBE_H
 #define QUORVANE_PLATFORM_SRC_SDL_GL_PROBE_H
 

@@ -469,7 +469,11 @@ TEST_F(OutputFileTest, EachPlaceGetsTheBytesWhenCommittedAndNoneWhenDiscarded) {
       EXPECT_FALSE(fs::exists(c.lands));
     }
     Names expected = {"fifo", "old"};
-    if (!null.empty()) expected.insert(fs::path(null).filename());
+    // As root the device is a node of the test's own in this folder; for a
+    // user it is the machine's /dev/null, and nothing of it lies here.
+    if (!null.empty() && fs::path(null).parent_path() == here_.path()) {
+      expected.insert(fs::path(null).filename());
+    }
     if (c.lands == here_ / "new" && c.commit) expected.insert("new");
     EXPECT_EQ(Entries(here_.path()), expected) << "nothing left beside the file";
   }
