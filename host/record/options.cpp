@@ -36,6 +36,15 @@ CommandSyntax RecordSyntax(RecordGiven* given) {
           .Help("T0", "the clock reading of the first frame, in microseconds\n"
                       "(default: the real clock's); it also seeds the effect");
   clockStart.want = "a clock reading in microseconds from 0 to " + std::to_string(kMaxClockStart);
+  OptionRow seconds =
+      Decimal("--seconds", 0, kMaxRecordFrames, "a number of seconds such as 3 or 2.5",
+              &given->seconds)
+          .Help("S", "record S simulated seconds, such as 3 or 2.5");
+  // Its range depends on --fps, so it is refused later, quoting it as given.
+  seconds.take = [given](const OptionValue& value) {
+    given->seconds = value.decimal;
+    given->secondsText = value.text;
+  };
   return CommandSyntax{
       "record",
       {
@@ -44,9 +53,7 @@ CommandSyntax RecordSyntax(RecordGiven* given) {
                             "saver's own lines then go to standard error"),
           Whole("--frames", 1, kMaxRecordFrames, &given->frames)
               .Help("N", "record N frames (1 to " + std::to_string(kMaxRecordFrames) + ")"),
-          Decimal("--seconds", 0, kMaxRecordFrames, "a number of seconds such as 3 or 2.5",
-                  &given->seconds)
-              .Help("S", "record S simulated seconds, such as 3 or 2.5"),
+          std::move(seconds),
           Whole("--fps", 1, kMaxRecordFps, &given->fps)
               .Help("F", "frames a second, 1 to " + std::to_string(kMaxRecordFps) + " (default " +
                              fps + "; at most " + std::to_string(kMaxGifFps) +
@@ -70,10 +77,6 @@ CommandSyntax RecordSyntax(RecordGiven* given) {
 
 namespace {
 
-std::string Invalid(double value, std::string_view option, const std::string& want) {
-  return InvalidValue(ShortestText(value), option, want);
-}
-
 std::optional<RecordFormat> FormatOfWord(const std::string& word) {
   for (const auto& [name, format] : kFormatWords) {
     if (word == name) return format;
@@ -96,9 +99,11 @@ std::optional<std::string> ReadLength(const RecordGiven& given, RecordOptions* o
                            std::to_string(options->fps) + " frames a second";
   const double seconds = *given.seconds;
   // Checked before the product, so that the rounding below stays in range.
-  if (seconds * options->fps > kMaxRecordFrames) return Invalid(seconds, "--seconds", want);
+  if (seconds * options->fps > kMaxRecordFrames) {
+    return InvalidValue(given.secondsText, "--seconds", want);
+  }
   const long long frames = std::llround(seconds * options->fps);
-  if (frames < 1) return Invalid(seconds, "--seconds", want);
+  if (frames < 1) return InvalidValue(given.secondsText, "--seconds", want);
   options->frames = static_cast<int32_t>(frames);
   return std::nullopt;
 }

@@ -48,6 +48,7 @@ struct RecordGiven {
   std::optional<std::string> out, format;
   std::optional<int64_t> frames, fps, clockStart, frame;
   std::optional<double> seconds;
+  std::string secondsText;  // as given, for the line that refuses it
   std::optional<float> palpower;
   std::optional<int32_t> particles;
   bool quiet = false;

@@ -114,6 +114,11 @@ Command ParseCommandLine(const std::vector<std::string>& args) {
   if (command.reading.outcome != CommandOutcome::kGo) return command;
   if (auto problem = Conflict(command.options)) {
     command.reading = CommandReading{CommandOutcome::kWrong, *problem};
+  } else if (command.options.display && command.options.display->empty()) {
+    // An empty DISPLAY is no display: taken as given, the run would go on
+    // unseen on the offscreen display, saying DISPLAY is not set.
+    command.reading =
+        CommandReading{CommandOutcome::kWrong, "the display name of --display is empty"};
   }
   return command;
 }

@@ -241,6 +241,15 @@ void AddEachCommandsWrongLines(std::vector<Refusal>* rows) {
       {"record", {"--frames", "5"}},
       {"record", {"--out", "@/x.gif", "--frames", "5", "--seconds", "1"}},
       {"record", {"--out", "@/x.gif", "--seconds", "lots"}},
+      // Too short a length is quoted as it was given, not as the number
+      // read from it (1e-05).
+      {"record", {"--out", "@/x.gif", "--seconds", "0.00001"},
+       "invalid value '0.00001' for --seconds: give a number of seconds"},
+      {"record", {"--out", "@/x.gif", "--fps", "10", "--seconds=0.040"},
+       "invalid value '0.040' for --seconds: give a number of seconds"},
+      // An empty name is no display, neither DISPLAY's nor the offscreen one.
+      {"", {"--display", ""}, "the display name of --display is empty", true},
+      {"run", {"-display="}, "the display name of --display is empty", true},
       {"record", {"--out", "@/x.png", "--frames", "5", "--frame", "5"}},
       {"record", {"--out", "@/x.avi", "--frames", "5"}},
       // A refused line leaves the stored settings as they were.
