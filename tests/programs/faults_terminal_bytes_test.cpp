@@ -68,18 +68,30 @@ std::vector<Echo> Echoes() {
          return Args{"--frames", "f\xc3\xbcnf \xc2\x9b" "31m \x9b" "31m \x7f \xff\xfe"};
        },
        {}, {}, {}, "f\xc3\xbcnf \\xc2\\x9b31m \\x9b31m \\x7f \\xff\\xfe"},
+      // A right-to-left override shows the name "clip<U+202E>exe.png" as
+      // "clipgnp.exe" and reorders the rest of the line; an isolate, a byte
+      // order mark and a zero-width space hide in it.
+      {"format characters that reorder or hide the text",
+       [](const std::string& config) {
+         return Args{"record", "--frames", "1", "--out",
+                     config + "/none/clip\xe2\x80\xae" "exe.png\xe2\x81\xa6\xef\xbb\xbf"
+                              "\xe2\x80\x8b.png"};
+       },
+       {}, {}, {},
+       "/none/clip\\xe2\\x80\\xaeexe.png\\xe2\\x81\\xa6\\xef\\xbb\\xbf\\xe2\\x80\\x8b.png"},
   };
 }
 
 // A byte that a terminal takes as a control: C0 but the line break, DEL,
-// and C1 alone or as UTF-8.
+// and C1 alone or as UTF-8; or a format character that reorders the line.
 std::string FirstControlIn(const std::string& text) {
   for (size_t i = 0; i < text.size(); ++i) {
     const auto byte = static_cast<unsigned char>(text[i]);
     const bool c1 = byte >= 0x80 && byte <= 0x9f &&
                     (i == 0 || static_cast<unsigned char>(text[i - 1]) == 0xc2 ||
                      static_cast<unsigned char>(text[i - 1]) < 0x80);
-    if ((byte < 0x20 && byte != '\n') || byte == 0x7f || c1) {
+    const bool reorders = text.compare(i, 3, "\xe2\x80\xae") == 0;
+    if ((byte < 0x20 && byte != '\n') || byte == 0x7f || c1 || reorders) {
       return "byte " + std::to_string(byte) + " at " + std::to_string(i);
     }
   }

@@ -47,6 +47,20 @@ size_t Utf8SequenceAt(std::string_view text, size_t at, char32_t* point) {
   return length;
 }
 
+// Characters a terminal acts on rather than shows: the C1 controls, U+0080
+// to U+009F, which some terminals obey in their UTF-8 form too (U+009B is
+// CSI); and the invisible format characters, which reorder or hide what is
+// shown after them: the bidirectional marks, embeddings, overrides and
+// isolates, the zero-width ones, the line and paragraph separators, the word
+// joiner and invisible operators, the byte order mark, the interlinear
+// annotation marks and the tags.
+bool ActedOn(char32_t point) {
+  return point <= 0x9f || point == 0xad || point == 0x061c || point == 0x180e ||
+         (point >= 0x200b && point <= 0x200f) || (point >= 0x2028 && point <= 0x202e) ||
+         (point >= 0x2060 && point <= 0x206f) || point == 0xfeff ||
+         (point >= 0xfff9 && point <= 0xfffb) || (point >= 0xe0000 && point <= 0xe007f);
+}
+
 }  // namespace
 
 std::string Shown(std::string_view text) {
@@ -70,9 +84,7 @@ std::string Shown(std::string_view text) {
       ++at;
       continue;
     }
-    // The C1 controls, U+0080 to U+009F, are obeyed by some terminals in
-    // their UTF-8 form too (U+009B is CSI).
-    if (point <= 0x9f) {
+    if (ActedOn(point)) {
       for (size_t i = 0; i < length; ++i) {
         AppendEscaped(static_cast<unsigned char>(text[at + i]), &shown);
       }

@@ -17,7 +17,10 @@ void Say(std::string_view line);
 // rewrite its screen or type into its input. Each such byte is shown as
 // \xNN (ESC as \x1b, BEL as \x07): every C0 control but the line break a
 // message may hold, DEL, the C1 controls in their UTF-8 form and every byte
-// that is not part of well-formed UTF-8. The rest, other scripts included,
+// that is not part of well-formed UTF-8. The invisible format characters
+// that reorder or hide the rest of the line (U+202E, the other bidirectional
+// overrides and isolates, U+FEFF, the zero-width ones) are shown as the
+// bytes of their UTF-8 form the same way. The rest, other scripts included,
 // is kept as it is.
 std::string Shown(std::string_view text);
 

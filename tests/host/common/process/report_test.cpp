@@ -32,6 +32,21 @@ TEST(Shown, EscapesWhatATerminalWouldObeyAndKeepsTheRest) {
       {"a sequence cut short at the end", "a\xe2\x82", "a\\xe2\\x82"},
       {"a sequence cut short by a control", "\xe2\x1b[2J", "\\xe2\\x1b[2J"},
       {"bytes no UTF-8 holds", "\xfe\xff", "\\xfe\\xff"},
+      // Invisible characters that reorder or hide what follows them.
+      {"a right-to-left override", "evil\xe2\x80\xaegnp.exe", "evil\\xe2\\x80\\xaegnp.exe"},
+      {"the bidirectional marks and embeddings, first and last",
+       "\xe2\x80\x8e\xe2\x80\x8f\xe2\x80\xaa\xe2\x80\xad\xd8\x9c",
+       "\\xe2\\x80\\x8e\\xe2\\x80\\x8f\\xe2\\x80\\xaa\\xe2\\x80\\xad\\xd8\\x9c"},
+      {"the isolates, first and last", "\xe2\x81\xa6\xe2\x81\xa9",
+       "\\xe2\\x81\\xa6\\xe2\\x81\\xa9"},
+      {"zero-width space, joiner, word joiner and byte order mark",
+       "a\xe2\x80\x8b\xe2\x80\x8d\xe2\x81\xa0\xef\xbb\xbf",
+       "a\\xe2\\x80\\x8b\\xe2\\x80\\x8d\\xe2\\x81\\xa0\\xef\\xbb\\xbf"},
+      {"a soft hyphen, a line separator and a tag", "\xc2\xad\xe2\x80\xa8\xf3\xa0\x80\x81",
+       "\\xc2\\xad\\xe2\\x80\\xa8\\xf3\\xa0\\x80\\x81"},
+      {"the letters and marks beside them stay",
+       "\xe2\x80\x8a\xe2\x80\x90\xe2\x81\x9f\xef\xbb\xbe\xd8\xa8",
+       "\xe2\x80\x8a\xe2\x80\x90\xe2\x81\x9f\xef\xbb\xbe\xd8\xa8"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Shown(c.given), c.shown) << c.name;
