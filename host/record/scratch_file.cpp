@@ -61,4 +61,20 @@ bool ScratchFile::CopyInto(ByteSink& out, std::string* error) const {
   }
 }
 
+bool ScratchFile::ReadStart(size_t size, std::string* start, std::string* error) const {
+  start->assign(size, '\0');
+  size_t done = 0;
+  while (done < size) {
+    const ssize_t got = ReadAt(fd_, start->data() + done, size - done, static_cast<off_t>(done));
+    if (got < 0) {
+      *error = Because("cannot read the scratch file", errno);
+      return false;
+    }
+    if (got == 0) break;
+    done += static_cast<size_t>(got);
+  }
+  start->resize(done);
+  return true;
+}
+
 }  // namespace quorvane

@@ -31,6 +31,9 @@ class ScratchFile {
   // Everything in it from the start, written into out. False with *error
   // when it cannot be read or out cannot take it.
   bool CopyInto(ByteSink& out, std::string* error) const;
+  // Up to `size` bytes from its start, fewer where it holds fewer. False
+  // with *error when it cannot be read.
+  bool ReadStart(size_t size, std::string* start, std::string* error) const;
 
  private:
   explicit ScratchFile(int fd) : fd_(fd) {}

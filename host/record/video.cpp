@@ -1,5 +1,7 @@
 #include "record/video.h"
 
+#include <string_view>
+
 #include "record/program_path.h"
 
 namespace quorvane {
@@ -23,6 +25,15 @@ std::string Indented(const std::string& text) {
     start = end + 1;
   }
   return lines;
+}
+
+// Whether a file starts as a video of the format does: an MP4's first box
+// is its file type ("ftyp", after the box's size), a WebM is an EBML
+// document. An ffmpeg that ends well but wrote nothing, or something else,
+// made no video.
+bool StartsAsVideo(RecordFormat format, std::string_view start) {
+  if (format == RecordFormat::kMp4) return start.size() >= 8 && start.substr(4, 4) == "ftyp";
+  return start.size() >= 4 && start.substr(0, 4) == "\x1a\x45\xdf\xa3";
 }
 
 }  // namespace
@@ -103,6 +114,16 @@ bool VideoEncoder::Finish() {
   broken_ = true;  // whatever follows, ffmpeg is done
   if (!end.succeeded) return Fail(Failure(end));
   std::string error;
+  std::string start;
+  if (!video_->ReadStart(8, &start, &error)) return Fail(error);
+  if (!StartsAsVideo(format_, start)) {
+    const std::string said = Indented(end.said);
+    const std::string what = start.empty() ? "without writing the " + std::string(Noun(format_)) +
+                                                 " video"
+                                           : "but what it wrote is no " +
+                                                 std::string(Noun(format_)) + " video";
+    return Fail("ffmpeg ended with status 0 " + what + (said.empty() ? "" : "; it said:" + said));
+  }
   if (!video_->CopyInto(out_, &error)) return Fail(error);
   return true;
 }

@@ -255,6 +255,47 @@ TEST_F(RecordVideoTest, FfmpegFailingIsShownInItsWordsAndTheOldFileIsKept) {
   }
 }
 
+TEST_F(RecordVideoTest, AnFfmpegThatEndsWellWithoutAVideoFailsAndTheOldFileIsKept) {
+  struct Case {
+    std::string script;
+    Words format;
+    std::string says;
+  };
+  const Case cases[] = {
+      {"cat >/dev/null\nexit 0", {},
+       "quorvane: ffmpeg ended with status 0 without writing the MP4 video\n"},
+      {"cat >/dev/null", {"--format", "webm"},
+       "quorvane: ffmpeg ended with status 0 without writing the WebM video\n"},
+      // Gone before it read the frames.
+      {"exit 0", {}, "quorvane: cannot write to ffmpeg: "},
+      {"cat >/dev/null\necho 'not a video' >/proc/self/fd/3\necho 'Output #0, mp4' >&2", {},
+       "quorvane: ffmpeg ended with status 0 but what it wrote is no MP4 video; it said:\n"
+       "  Output #0, mp4\n"},
+      {"cat >/dev/null\nhead -c 64 /dev/zero >/proc/self/fd/3", {"--format", "webm"},
+       "quorvane: ffmpeg ended with status 0 but what it wrote is no WebM video\n"},
+  };
+  const std::string clip = out_ / "clip.mp4";
+  WriteTextFile(clip, "the old clip");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    FfmpegThatSays(c.script);
+    Words args = {"--out", clip, "--frames", "30", "--quiet"};
+    args.insert(args.end(), c.format.begin(), c.format.end());
+    const ProgramResult result = Record(args);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_TRUE(Contains(result.err, c.says)) << result.err;
+    EXPECT_EQ(ReadTextFile(clip), "the old clip");
+    EXPECT_EQ(OutEntries(), std::vector<std::string>{"clip.mp4"}) << "no temporary left";
+    EXPECT_TRUE(ScratchIsEmpty());
+  }
+  // To standard output nothing at all comes, not an empty video.
+  FfmpegThatSays("cat >/dev/null");
+  const ProgramResult piped = Record({"--out", "-", "--format", "mp4", "--frames", "5"});
+  EXPECT_EQ(piped.status, 1);
+  EXPECT_EQ(piped.out, "");
+  EXPECT_TRUE(Contains(piped.err, "without writing the MP4 video")) << piped.err;
+}
+
 TEST_F(RecordVideoTest, FfmpegsLastLinesAreShownHoweverMuchItSaidFirst) {
   // Far more than a screenful of noise, and what went wrong at the end.
   FfmpegThatSays(
