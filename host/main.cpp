@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <standin/Backend.h>
+#include <standin/Threads.h>
 
 #include "bench/bench.h"
 #include "common/process/ending.h"
@@ -29,8 +30,10 @@ int FinishOutput(int status) {
 }
 
 // The desktop display's faults that it cannot go on from end the program
-// in one line of its own and status 1, not in Xlib's report of several.
-void EndOnDisplayFault(const std::string& line) {
+// in one line of its own and status 1, not in Xlib's report of several; so
+// does a thread of the kits' that the system would not start, which the run
+// would otherwise wait for forever.
+void EndOnPlatformFault(const std::string& line) {
   // What the saver has written so far stays written.
   std::fflush(stdout);
   quorvane::Say(line);
@@ -44,7 +47,8 @@ void EndOnDisplayFault(const std::string& line) {
 int main(int argc, char** argv) {
   quorvane::OpenClosedStandardStreams();
   quorvane::WatchStandardOutput();
-  standin::OnDisplayFault(EndOnDisplayFault);
+  standin::OnDisplayFault(EndOnPlatformFault);
+  standin::OnThreadRefused(EndOnPlatformFault);
   standin::OnDisplayWarning([](const std::string& line) { quorvane::Say(line); });
   using quorvane::AskedToEnd;
   struct Subcommand {

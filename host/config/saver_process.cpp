@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <future>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -107,20 +108,29 @@ bool SaverProcess::Start(std::string* error) {
   std::future<int> failure = started.get_future();
   // The run is forked from a thread that lives exactly as long as it, so
   // that the end of that thread is the end of the preferences process.
-  std::thread([program = self, running = running_,
-               started = std::move(started)]() mutable {
-    standin::NameCurrentThread("test run wait");
-    RunToStart run;
-    run.program = program;
-    int failed = 0;
-    const pid_t child = StartRun(run, &failed);
-    if (child > 0) {
-      started.set_value(0);
-      WaitFor(child);
-    }
-    running->store(false);
-    if (child <= 0) started.set_value(failed);
-  }).detach();
+  std::thread waiting;
+  try {
+    waiting = std::thread([program = self, running = running_,
+                           started = std::move(started)]() mutable {
+      standin::NameCurrentThread("test run wait");
+      RunToStart run;
+      run.program = program;
+      int failed = 0;
+      const pid_t child = StartRun(run, &failed);
+      if (child > 0) {
+        started.set_value(0);
+        WaitFor(child);
+      }
+      running->store(false);
+      if (child <= 0) started.set_value(failed);
+    });
+  } catch (const std::system_error& refused) {
+    // No thread to spare (RLIMIT_NPROC): the preferences stay, without a run.
+    running_->store(false);
+    *error = Because("cannot start the test run", refused.code().value());
+    return false;
+  }
+  waiting.detach();
   const int failed = failure.get();
   if (failed != 0) {
     *error = Because("cannot start the test run", failed);

@@ -6,6 +6,8 @@
 #include <standin/Offscreen.h>
 #include <standin/Threads.h>
 
+#include "common/process/thread_start.h"
+
 namespace quorvane {
 
 namespace {
@@ -21,10 +23,10 @@ void PressEscapeAtRetrace(int64 retraces) {
 void PressEscapeOffscreen() { standin::offscreen::SendKey(B_KEY_DOWN, kEscapeKey, B_ESCAPE); }
 
 EscapeTimer::EscapeTimer(std::chrono::milliseconds delay)
-    : thread_([this, delay] {
+    : thread_(StartThread("escape timer", [this, delay] {
         standin::NameCurrentThread("escape timer");
         Run(delay);
-      }) {}
+      })) {}
 
 EscapeTimer::~EscapeTimer() {
   Cancel();

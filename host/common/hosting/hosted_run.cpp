@@ -10,6 +10,7 @@
 #include "common/hosting/host_window.h"
 #include "common/process/ending.h"
 #include "common/process/report.h"
+#include "common/process/thread_start.h"
 #include "common/settings/mask_images.h"
 
 namespace quorvane {
@@ -58,12 +59,14 @@ bool HostedRun::Run(std::unique_ptr<BScreenSaver> saver, const RunCompanions& co
   // The size of the saver's display, 640 x 480.
   auto* window = new HostWindow(BRect(100, 100, 739, 579), state.windowGone);
   window->Show();
-  std::thread runner([&] {
+  std::thread runner = StartThread("saver driver", [&] {
     standin::NameCurrentThread("saver driver");
     DriveSaver(saver, window, state);
   });
   std::thread beside;
-  if (companions.beside) beside = std::thread([&] { companions.beside(state); });
+  if (companions.beside) {
+    beside = StartThread("bench timing", [&] { companions.beside(state); });
+  }
   application_.Run();
 
   if (state.outcome.load() == DriveOutcome::kRunning) {

@@ -18,6 +18,7 @@
 #include <shared_mutex>
 
 #include "common/process/report.h"
+#include "common/process/thread_start.h"
 
 namespace quorvane {
 
@@ -240,7 +241,7 @@ ProcessEnding::ProcessEnding(AskedToEnd asked) {
     CannotWatch();
     return;
   }
-  watcher_ = std::thread([this] {
+  watcher_ = StartThread("signal watch", [this] {
     standin::NameCurrentThread("signal watch");
     Watch();
   });

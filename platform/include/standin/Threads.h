@@ -7,6 +7,7 @@
 #include <SupportDefs.h>
 #include <OS.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,14 @@ std::vector<SpawnedThread> SpawnedThreads();
 // Blocks until every resumed thread made with spawn_thread has returned from
 // its function. Threads that were never resumed are not waited for.
 void WaitForSpawnedThreads();
+
+// Where the system gives no thread for one of the kits' (a looper's, one
+// made with spawn_thread: RLIMIT_NPROC reached, no memory for a stack), the
+// call fails as the platform's does (B_NO_MEMORY), and a handler, where one
+// is set, is told first with a line of a few words fit to follow the
+// program's name. A run whose window or saver thread never started would
+// wait for it forever, so the host ends the process there.
+void OnThreadRefused(std::function<void(const std::string& line)> handler);
 
 // Names the calling thread for ps -L, top and debuggers; the kernel keeps the
 // first 15 bytes. The kits' threads are named by the stand-in; the host names

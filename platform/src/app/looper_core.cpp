@@ -121,9 +121,12 @@ thread_id LooperCore::StartThread(const std::string& name) {
   }
   try {
     fThread = std::thread(&LooperCore::ThreadMain, this, name);
-  } catch (const std::system_error&) {
-    std::lock_guard<std::mutex> guard(fMutex);
-    fEnded = true;
+  } catch (const std::system_error& error) {
+    {
+      std::lock_guard<std::mutex> guard(fMutex);
+      fEnded = true;
+    }
+    TellThreadRefused(name, error.code().value());
     return B_NO_MEMORY;
   }
   std::unique_lock<std::mutex> guard(fMutex);

@@ -67,7 +67,8 @@ thread_id ThreadRegistry::Spawn(thread_func func, const char* name, int32 priori
   record->data = data;
   try {
     std::thread(&ThreadRegistry::Body, this, record).detach();
-  } catch (const std::system_error&) {
+  } catch (const std::system_error& error) {
+    standin::TellThreadRefused(record->info.name, error.code().value());
     return B_NO_MEMORY;
   }
   // The id is the kernel's, known once the thread has started; it then waits

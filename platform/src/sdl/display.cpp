@@ -3,7 +3,11 @@
 #include <standin/Threads.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <string>
+#include <system_error>
 
+#include "backend/display_end.h"
 #include "backend/frame_gap.h"
 #include "sdl/foreign_window.h"
 #include "sdl/message_box.h"
@@ -67,7 +71,14 @@ bool SdlDisplay::Start(const DesktopOptions& options, std::string* why) {
   {
     std::lock_guard<std::mutex> guard(fMutex);
     fTakingTasks = true;
-    fThread = std::thread(&SdlDisplay::ThreadMain, this, options, &started);
+    try {
+      fThread = std::thread(&SdlDisplay::ThreadMain, this, options, &started);
+    } catch (const std::system_error& error) {
+      // Told as the kits' threads are: the desktop is there, and this
+      // process has no thread to show on it with.
+      TellDisplayFault(std::string("cannot start the thread 'sdl display': ") +
+                       std::strerror(error.code().value()));
+    }
   }
   *why = answer.get();
   if (!why->empty()) {
