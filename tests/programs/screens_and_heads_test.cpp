@@ -2,7 +2,9 @@
 // of two X screens, where DISPLAY=:N.1 names the second, and one X screen of
 // two monitors joined by Xinerama. Full screen, the root window and a window
 // of another program's all live on the screen named, the frame fitted to
-// each monitor the window covers; no run changes a screen's size.
+// each monitor the window covers; no run changes a screen's size. A screen
+// whose size changes under a run (a monitor turned) is filled at its new
+// size.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -13,6 +15,7 @@
 #include "support/desktop_session.h"
 #include "support/program_fixture.h"
 #include "support/screen_layout.h"
+#include "support/screen_size.h"
 #include "support/x_window.h"
 
 namespace {
@@ -148,6 +151,48 @@ TEST_F(TwoHeadsTest, AGivenWindowOnOneHeadIsFilledAsItsOwnSize) {
   const Rect head{0, 0, 1024, 768};
   RunAndLook(Desktop::kTwoHeads, {}, Display(), {ScreenView{Display() + ".0", {head}, {head}}},
              {{"XSCREENSAVER_WINDOW", given.Id()}});
+}
+
+// One screen of 800 x 600 whose size RandR may change: Xephyr -resizeable,
+// nested in an Xvfb of its own, as `xrandr -s` changes a desktop's.
+class ResizableScreen : private desktop_test::XvfbHost, public desktop_test::XServer {
+ public:
+  ResizableScreen()
+      : XServer("Xephyr", "xserver-xephyr", {"-resizeable", "-screen", "800x600"},
+                host_.Display()) {}
+};
+
+class TurnedScreenTest : public ScreensTest {
+ protected:
+  TurnedScreenTest() { server_ = std::make_unique<ResizableScreen>(); }
+
+  // The whole screen, black but for the frame fitted to it.
+  ScreenView Filled(int width, int height) const {
+    const Rect screen{0, 0, width, height};
+    return ScreenView{Display(), {screen}, {desktop_test::FitFrame(screen)}};
+  }
+};
+
+TEST_F(TurnedScreenTest, FullScreenAndTheRootFollowTheScreensNewSize) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{}, {"--root"}}) {
+    SCOPED_TRACE(testing::PrintToString(args));
+    ASSERT_EQ(desktop_test::SetScreenSize(Display(), 800, 600), "");
+    ASSERT_NO_FATAL_FAILURE(Start(args, {{"DISPLAY", Display()}}));
+    EXPECT_EQ(desktop_test::WaitForViews({Filled(800, 600)}, kHungAfter), "") << Err();
+    // Turned upright, then back.
+    ASSERT_EQ(desktop_test::SetScreenSize(Display(), 480, 640), "");
+    EXPECT_EQ(desktop_test::WaitForViews({Filled(480, 640)}, kHungAfter), "") << Err();
+    if (args.empty()) {
+      const std::string window = desktop_test::WaitForWindow(Display(), "Quorvane");
+      const desktop_test::ToolResult info = desktop_test::RunTool(Display(), {"xwininfo", "-id", window});
+      EXPECT_NE(info.out.find("Width: 480\n"), std::string::npos) << info.out;
+      EXPECT_NE(info.out.find("Height: 640\n"), std::string::npos) << info.out;
+    }
+    ASSERT_EQ(desktop_test::SetScreenSize(Display(), 800, 600), "");
+    EXPECT_EQ(desktop_test::WaitForViews({Filled(800, 600)}, kHungAfter), "") << Err();
+    program_->Signal(SIGTERM);
+    EXPECT_EQ(program_->Wait(kHungAfter), 0) << Err();
+  }
 }
 
 }  // namespace

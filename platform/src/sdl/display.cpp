@@ -252,6 +252,7 @@ void SdlDisplay::Loop() {
     const Clock::time_point now = Clock::now();
     fWatch->Pump();
     fVideo->FollowForeignWindow();
+    fVideo->FollowScreen();
     PumpEvents();
     UpdateVisibility(now);
     if (now < next) continue;  // woken early, for a task or a window

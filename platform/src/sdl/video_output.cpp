@@ -256,6 +256,8 @@ bool VideoOutput::Make(const DesktopOptions& options, unsigned long foreign, Win
     fForeignSize.Follow(watch, foreign, fWindow);
   } else if (!MakeOwnWindow(options, why)) {
     return false;
+  } else if (!options.windowed) {
+    fScreenSize.Follow(watch, fWindow);
   }
   ChooseRenderer();
   // The software renderer named by the user is kept as the probe's is.
@@ -364,6 +366,10 @@ bool VideoOutput::TakeLoss() {
 
 void VideoOutput::FollowForeignWindow() {
   if (fForeign && !fLost && fForeignSize.Update()) Invalidate();
+}
+
+void VideoOutput::FollowScreen() {
+  if (!fForeign && fScreenSize.Update()) Invalidate();
 }
 
 bool VideoOutput::FitTexture(const DisplayMode& mode) {

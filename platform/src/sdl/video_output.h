@@ -17,6 +17,7 @@
 
 #include "backend/screen_stack.h"
 #include "sdl/foreign_window.h"
+#include "sdl/full_screen_size.h"
 #include "sdl/fps_overlay.h"
 #include "sdl/scaled_scan_out.h"
 #include "sdl/wayland_shm_picture.h"
@@ -64,6 +65,9 @@ class VideoOutput {
   // it, bars and all. Call it once the watch has taken its events, before
   // SDL's are pumped.
   void FollowForeignWindow();
+  // A full-screen window of its own is kept the size of its screen as that
+  // changes; called as FollowForeignWindow is.
+  void FollowScreen();
   // The window system has lost what the window showed, or its size has
   // changed: the next present sends all of it again, bars included.
   void Invalidate() { fSentWhole = false; }
@@ -185,6 +189,7 @@ class VideoOutput {
   unsigned long fForeignWindow = 0;
   WindowWatch* fWatch = nullptr;
   ForeignWindowSize fForeignSize;
+  FullScreenSize fScreenSize;
   bool fLost = false;
   bool fShowFps = false;
   bool fFill = false;
