@@ -414,8 +414,11 @@ TEST(SettingsFaults, ASaveKilledAtAnyMomentLeavesTheOldFileOrTheNewOne) {
   std::uniform_int_distribution<int64_t> pause(0, 2 * fourSaves.count() + 2000);
   std::map<std::string, int> seen;
   for (int k = 0; k < kKills; ++k) {
+    const pid_t test = getpid();
     const pid_t writer = fork();
     if (writer == 0) {
+      // It writes until it is killed: by this test, or with the test.
+      if (!EndWithTheTestProcess(test)) _exit(1);
       for (int round = 0;; ++round) {
         std::string ignored;
         SaveSettingsFile(path, round % 2 == 0 ? large : small, &ignored);
