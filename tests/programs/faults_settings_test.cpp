@@ -163,6 +163,8 @@ FolderState StateOf(const std::string& folder, const std::string& file) {
 // its own; a command whose job is to write the file fails and writes nothing.
 TEST(SettingsFaults, AFileThatCannotBeReadIsNamedAndLeftAsItIs) {
   const UnprivilegedUser user = TheUnprivilegedUser();
+  const ProgramForUser program(user, kProgram);
+  if (program.Path().empty()) GTEST_SKIP() << program.Problem();
   const auto ran = [](const ProgramResult& result) {
     EXPECT_NE(result.out.find("FPS: "), std::string::npos) << result.out;
   };
@@ -202,7 +204,7 @@ TEST(SettingsFaults, AFileThatCannotBeReadIsNamedAndLeftAsItIs) {
     const FolderState before = StateOf(config / "Quorvane", path);
 
     const ProgramResult result =
-        RunProgramAsUnprivileged(user, kProgram, c.args,
+        RunProgramAsUnprivileged(user, program.Path(), c.args,
                                  {{"XDG_CONFIG_HOME", config.path()},
                                   {"HOME", config.path()},
                                   {"DISPLAY", ""},
