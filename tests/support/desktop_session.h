@@ -139,11 +139,23 @@ struct ToolResult {
   std::string out;
 };
 
-// Runs an X tool on the display and waits for it (at most 30 s).
+// The Debian package of an X tool the tests run.
+inline std::string PackageOf(const std::string& tool) {
+  if (tool == "import") return "imagemagick";
+  if (tool == "xwininfo" || tool == "xkill") return "x11-utils";
+  return tool;
+}
+
+// Runs an X tool on the display and waits for it (at most 30 s). Where the
+// tool is missing the test is marked skipped, saying which: what it
+// answers (nothing) must not let a test pass that looked at nothing.
 inline ToolResult RunTool(const std::string& display, std::vector<std::string> argv) {
   ToolResult result;
   const std::string tool = FindTool(argv[0]);
-  if (tool.empty()) return result;
+  if (tool.empty()) {
+    [&] { GTEST_SKIP() << argv[0] << " is not installed (Debian's " << PackageOf(argv[0]) << ")"; }();
+    return result;
+  }
   argv[0] = tool;
   const std::string outPath = ScratchFile("quorvane-tool");
   {
