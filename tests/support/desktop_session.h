@@ -153,7 +153,12 @@ inline ToolResult RunTool(const std::string& display, std::vector<std::string> a
   ToolResult result;
   const std::string tool = FindTool(argv[0]);
   if (tool.empty()) {
-    [&] { GTEST_SKIP() << argv[0] << " is not installed (Debian's " << PackageOf(argv[0]) << ")"; }();
+    // Once a test, however often it asks.
+    static std::atomic<const testing::TestInfo*> told{nullptr};
+    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+    if (told.exchange(test) != test) {
+      [&] { GTEST_SKIP() << argv[0] << " is not installed (Debian's " << PackageOf(argv[0]) << ")"; }();
+    }
     return result;
   }
   argv[0] = tool;
