@@ -241,7 +241,7 @@ TEST_F(ConfigWindowTest, ASettingsFileThatCannotBeReadIsToldAndNeverReplaced) {
   struct stat before {};
   ASSERT_EQ(stat(SettingsPath().c_str(), &before), 0);
 
-  const ProgramResult result = RunProgramAsUnprivileged(user, program.Path(), {"config"}, Env());
+  const ProgramResult result = program.Run({"config"}, Env());
   EXPECT_EQ(result.status, 1) << result.err;
   EXPECT_EQ(result.err, "quorvane: cannot read " + SettingsPath() + ": " + std::strerror(EACCES) +
                             "; the settings cannot be kept\n");

@@ -147,7 +147,7 @@ TEST(MaskImageFaults, TheRunGoesOnWithTheLoadersMessageAndTheFileStaysAsItWas) {
                                                  {"DISPLAY", ""},
                                                  {"WAYLAND_DISPLAY", ""}};
     const ProgramResult result = damage.bitesOnlyWithoutRoot
-                                     ? RunProgramAsUnprivileged(user, program.Path(), args, env)
+                                     ? program.Run(args, env)
                                      : RunProgram(kProgram, args, env);
 
     EXPECT_EQ(result.status, 0) << result.err;
@@ -174,9 +174,9 @@ TEST(MaskImageFaults, WithoutASettingsFolderTheImagesLookedForAreNamed) {
   const UnprivilegedUser user = UserWithoutAnEntry();
   const ProgramForUser program(user, kProgram);
   if (program.Path().empty()) GTEST_SKIP() << program.Problem();
-  const ProgramResult result = RunProgramAsUnprivileged(
-      user, program.Path(), {"--offscreen", "--frames", "30"},
-      {{"XDG_CONFIG_HOME", ""}, {"HOME", ""}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}});
+  const ProgramResult result =
+      program.Run({"--offscreen", "--frames", "30"},
+                  {{"XDG_CONFIG_HOME", ""}, {"HOME", ""}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}});
 
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_NE(result.out.find("FPS: "), std::string::npos) << result.out;

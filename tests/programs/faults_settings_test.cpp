@@ -203,12 +203,10 @@ TEST(SettingsFaults, AFileThatCannotBeReadIsNamedAndLeftAsItIs) {
     MakeUnreadableFor(user, path);
     const FolderState before = StateOf(config / "Quorvane", path);
 
-    const ProgramResult result =
-        RunProgramAsUnprivileged(user, program.Path(), c.args,
-                                 {{"XDG_CONFIG_HOME", config.path()},
-                                  {"HOME", config.path()},
-                                  {"DISPLAY", ""},
-                                  {"WAYLAND_DISPLAY", ""}});
+    const ProgramResult result = program.Run(c.args, {{"XDG_CONFIG_HOME", config.path()},
+                                                      {"HOME", config.path()},
+                                                      {"DISPLAY", ""},
+                                                      {"WAYLAND_DISPLAY", ""}});
     EXPECT_EQ(result.status, c.status) << result.err;
     c.out(result);
     // A run also tells of the shipped pictures it puts in place.
