@@ -297,7 +297,9 @@ TEST_F(RecordVideoTest, AFullScratchFolderIsToldInFfmpegsWords) {
       "quorvane: ffmpeg ended with status ([0-9]+) while making the MP4 video; it said:\n");
   std::smatch status;
   EXPECT_TRUE(std::regex_search(answer, status, told)) << answer;
-  if (!status.empty()) EXPECT_NE(status[1].str(), "0") << answer;
+  if (!status.empty()) {
+    EXPECT_NE(status[1].str(), "0") << answer;
+  }
   EXPECT_TRUE(Contains(answer, strerror(ENOSPC))) << answer;
   EXPECT_TRUE(OutEntries().empty());
 }
