@@ -22,7 +22,6 @@ namespace standin::sdl {
 namespace {
 
 constexpr const char* kProbeName = "quorvane-gl-probe";
-constexpr int kProbeNoGl = 2;
 
 // The environment as it is, with SDL_VIDEODRIVER naming the driver this
 // process opened, so that the probe asks the same display.
@@ -53,8 +52,12 @@ bool IsEmulatedRenderer(const std::string& renderer) {
 GlKind ProbeGl(const char* videoDriver, std::chrono::milliseconds timeout, std::string* renderer) {
   const std::string path = PrivateProgram(kProbeName);
   if (path.empty() || access(path.c_str(), X_OK) != 0) return GlKind::kUnknown;
+  // The probe is installed: whatever keeps it from naming a renderer (no
+  // descriptors or processes left to start it with, an X error, a crash
+  // in the driver, a limit on memory) would meet GL loaded in this process
+  // too, where it ends the run. So from here on, no answer is no GL.
   int out[2];
-  if (pipe2(out, O_CLOEXEC) != 0) return GlKind::kUnknown;
+  if (pipe2(out, O_CLOEXEC) != 0) return GlKind::kNone;
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -87,7 +90,7 @@ GlKind ProbeGl(const char* videoDriver, std::chrono::milliseconds timeout, std::
   close(out[1]);
   if (spawned != 0) {
     close(out[0]);
-    return GlKind::kUnknown;
+    return GlKind::kNone;
   }
 
   std::string said;
@@ -118,13 +121,11 @@ GlKind ProbeGl(const char* videoDriver, std::chrono::milliseconds timeout, std::
   }
   int status = 0;
   while (waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return GlKind::kUnknown;
+    if (errno != EINTR) return GlKind::kNone;
   }
-  if (!WIFEXITED(status)) return GlKind::kUnknown;
-  if (WEXITSTATUS(status) == kProbeNoGl) return GlKind::kNone;
-  if (WEXITSTATUS(status) != 0) return GlKind::kUnknown;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return GlKind::kNone;
   const size_t end = said.find('\n');
-  if (end == std::string::npos || end == 0) return GlKind::kUnknown;
+  if (end == std::string::npos || end == 0) return GlKind::kNone;
   *renderer = said.substr(0, end);
   return IsEmulatedRenderer(*renderer) ? GlKind::kEmulated : GlKind::kReal;
 }

@@ -13,8 +13,8 @@ namespace standin::sdl {
 enum class GlKind {
   kReal,      // a renderer that is not emulated
   kEmulated,  // llvmpipe, softpipe, swrast
-  kNone,      // the probe ran and no GL context could be made
-  kUnknown,   // no answer: the probe is missing, could not start or crashed
+  kNone,      // no usable GL: the probe found none, failed, crashed or named nothing
+  kUnknown,   // no answer to be had: the probe is not installed
 };
 
 // Runs the probe on the display SDL's `videoDriver` opened (nullptr: what
