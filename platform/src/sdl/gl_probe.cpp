@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -35,7 +36,25 @@ std::vector<std::string> ProbeEnvironment(const char* videoDriver) {
   return env;
 }
 
-void Reap(pid_t pid) {
+// How often the probe is looked at for having ended while its output is
+// quiet: a closed output does not mean the probe has gone.
+constexpr int kLookEveryMs = 5;
+
+// Whether the probe has ended, leaving it unreaped (a zombie still holds its
+// pid, and so the id of its process group, for no one else to take).
+bool Ended(pid_t pid, siginfo_t* how) {
+  for (;;) {
+    *how = {};
+    if (waitid(P_PID, static_cast<id_t>(pid), how, WEXITED | WNOHANG | WNOWAIT) == 0)
+      return how->si_pid == pid;
+    if (errno != EINTR) return true;  // not ours to wait for: nothing left to wait for
+  }
+}
+
+// Ends whatever is left in the probe's process group (anything it started,
+// and the probe itself where it is still going), then reaps the probe.
+void EndProbe(pid_t pid) {
+  kill(-pid, SIGKILL);
   while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
   }
 }
@@ -67,7 +86,8 @@ GlKind ProbeGl(const char* videoDriver, std::chrono::milliseconds timeout, std::
   // message for the saver's user.
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
   // The calling thread holds the ending signals for the host's own
-  // handling; the probe is to end on them as any program does.
+  // handling; the probe is to end on them as any program does. In a
+  // process group of its own, whatever it starts can be ended with it.
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
   sigset_t none, all;
@@ -75,7 +95,9 @@ GlKind ProbeGl(const char* videoDriver, std::chrono::milliseconds timeout, std::
   sigfillset(&all);
   posix_spawnattr_setsigmask(&attributes, &none);
   posix_spawnattr_setsigdefault(&attributes, &all);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  posix_spawnattr_setpgroup(&attributes, 0);
+  posix_spawnattr_setflags(&attributes,
+                           POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
 
   std::vector<std::string> env = ProbeEnvironment(videoDriver);
   std::vector<char*> envp;
@@ -93,37 +115,43 @@ GlKind ProbeGl(const char* videoDriver, std::chrono::milliseconds timeout, std::
     return GlKind::kNone;
   }
 
+  // Its output is read until the probe itself ends, not until the output
+  // closes: a probe may close it and go on, or leave it open in a child.
   std::string said;
   const auto deadline = std::chrono::steady_clock::now() + timeout;
-  bool timedOut = false;
-  for (;;) {
+  bool reading = true;
+  bool ended = false;
+  siginfo_t how{};
+  while (!(ended = Ended(pid, &how))) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) {
-      timedOut = true;
-      break;
-    }
+    if (left.count() <= 0) break;
+    const int step = static_cast<int>(std::min<long long>(left.count(), kLookEveryMs));
     pollfd ready{out[0], POLLIN, 0};
-    const int polled = poll(&ready, 1, static_cast<int>(left.count()));
-    if (polled < 0 && errno == EINTR) continue;
-    if (polled <= 0) continue;
+    if (poll(&ready, reading ? 1 : 0, step) <= 0) continue;
+    char buffer[256];
+    const ssize_t got = read(out[0], buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      reading = false;
+    } else if (said.size() < 4096) {
+      said.append(buffer, static_cast<size_t>(got));
+    }
+  }
+  // What it wrote before it ended is all in the pipe by now.
+  while (ended && reading && said.size() < 4096) {
+    pollfd ready{out[0], POLLIN, 0};
+    if (poll(&ready, 1, 0) <= 0) break;
     char buffer[256];
     const ssize_t got = read(out[0], buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) break;
-    if (said.size() < 4096) said.append(buffer, static_cast<size_t>(got));
+    said.append(buffer, static_cast<size_t>(got));
   }
   close(out[0]);
-  if (timedOut) {
-    kill(pid, SIGKILL);
-    Reap(pid);
-    return GlKind::kEmulated;
-  }
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return GlKind::kNone;
-  }
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return GlKind::kNone;
+  EndProbe(pid);
+  if (!ended) return GlKind::kEmulated;
+  if (how.si_code != CLD_EXITED || how.si_status != 0) return GlKind::kNone;
   const size_t end = said.find('\n');
   if (end == std::string::npos || end == 0) return GlKind::kNone;
   *renderer = said.substr(0, end);
