@@ -163,6 +163,8 @@ FolderState StateOf(const std::string& folder, const std::string& file) {
 // its own; a command whose job is to write the file fails and writes nothing.
 TEST(SettingsFaults, AFileThatCannotBeReadIsNamedAndLeftAsItIs) {
   const UnprivilegedUser user = TheUnprivilegedUser();
+  const ProgramForUser program(user, kProgram);
+  if (program.Path().empty()) GTEST_SKIP() << program.Problem();
   const auto ran = [](const ProgramResult& result) {
     EXPECT_NE(result.out.find("FPS: "), std::string::npos) << result.out;
   };
@@ -202,7 +204,7 @@ TEST(SettingsFaults, AFileThatCannotBeReadIsNamedAndLeftAsItIs) {
     const FolderState before = StateOf(config / "Quorvane", path);
 
     const ProgramResult result =
-        RunProgramAsUnprivileged(user, kProgram, c.args,
+        RunProgramAsUnprivileged(user, program.Path(), c.args,
                                  {{"XDG_CONFIG_HOME", config.path()},
                                   {"HOME", config.path()},
                                   {"DISPLAY", ""},
@@ -414,8 +416,11 @@ TEST(SettingsFaults, ASaveKilledAtAnyMomentLeavesTheOldFileOrTheNewOne) {
   std::uniform_int_distribution<int64_t> pause(0, 2 * fourSaves.count() + 2000);
   std::map<std::string, int> seen;
   for (int k = 0; k < kKills; ++k) {
+    const pid_t test = getpid();
     const pid_t writer = fork();
     if (writer == 0) {
+      // It writes until it is killed: by this test, or with the test.
+      if (!EndWithTheTestProcess(test)) _exit(1);
       for (int round = 0;; ++round) {
         std::string ignored;
         SaveSettingsFile(path, round % 2 == 0 ? large : small, &ignored);

@@ -46,12 +46,15 @@ void MakeUnreadableFor(const UnprivilegedUser& user, const std::string& path) {
 }
 
 std::string InChildAs(const UnprivilegedUser& user, const std::function<std::string()>& body) {
+  const pid_t test = getpid();
   return InChild([&]() -> std::string {
     if (user.other && (setgroups(0, nullptr) != 0 ||
                        setresgid(user.ids.gid, user.ids.gid, user.ids.gid) != 0 ||
                        setresuid(user.ids.uid, user.ids.uid, user.ids.uid) != 0)) {
       return SystemError("cannot become user " + std::to_string(user.ids.uid));
     }
+    // Set again: the change of user cleared it.
+    if (user.other && !EndWithTheTestProcess(test)) return "the test process is gone";
     return body();
   });
 }
@@ -60,4 +63,48 @@ ProgramResult RunProgramAsUnprivileged(const UnprivilegedUser& user, const std::
                                        const std::vector<std::string>& args,
                                        const std::map<std::string, std::string>& env) {
   return user.other ? RunProgramAs(user.ids, program, args, env) : RunProgram(program, args, env);
+}
+
+ProgramForUser::ProgramForUser(const UnprivilegedUser& user, const std::string& program) {
+  if (!user.other) {
+    path_ = program;
+    return;
+  }
+  namespace fs = std::filesystem;
+  const fs::path bin = fs::path(program).parent_path();
+  const fs::path build = bin.parent_path();
+  if (copy_.path().empty()) {
+    problem_ = "no folder for a copy of the program that user " + std::to_string(user.ids.uid) +
+               " can run";
+    return;
+  }
+  std::error_code error;
+  const fs::path to = copy_.path();
+  fs::create_directories(to / "bin", error);
+  if (!error) fs::copy_file(program, to / "bin" / fs::path(program).filename(), error);
+  for (const char* folder : {"lib/quorvane", "share/quorvane"}) {
+    if (error) break;
+    fs::create_directories(to / folder, error);
+    if (!error) {
+      fs::copy(build / folder, to / folder,
+               fs::copy_options::recursive | fs::copy_options::copy_symlinks, error);
+    }
+  }
+  if (error) {
+    problem_ = "cannot copy the program for user " + std::to_string(user.ids.uid) + " to " +
+               to.string() + ": " + error.message();
+    return;
+  }
+  // mkdtemp made it 0700; the copies keep the build's own modes.
+  chmod(copy_.path().c_str(), 0755);
+  const std::string copied = (to / "bin" / fs::path(program).filename()).string();
+  const std::string reached = InChildAs(user, [&]() -> std::string {
+    return access(copied.c_str(), X_OK) == 0 ? "" : SystemError(copied);
+  });
+  if (!reached.empty()) {
+    problem_ = "user " + std::to_string(user.ids.uid) + " cannot run a copy of the program: " +
+               reached;
+    return;
+  }
+  path_ = copied;
 }
