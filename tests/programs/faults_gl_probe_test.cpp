@@ -46,9 +46,9 @@ constexpr bool kSanitized = false;
 #endif
 
 // What the probes of the tests' own sleep in, and so how their processes
-// are known again: a number no other program's command line is likely to
-// end with.
-constexpr const char* kSleep = "sleep 3141";
+// are known again: longer than any run of the test, and a command line no
+// other program is likely to have.
+constexpr const char* kSleep = "sleep 314";
 
 struct ProbeCase {
   const char* name;
