@@ -67,9 +67,6 @@ std::string Listed(const std::vector<ThreadName>& threads) {
   return list;
 }
 
-// Mesa's GLX, its drivers (any *_dri.so) and the compiler they load.
-const std::vector<std::string> kGlLibraries = {"libLLVM", "_dri.so", "libGLX_mesa",
-                                               "libgallium"};
 // What draws the views' text, which a saver showing no views does not need.
 const std::vector<std::string> kTextLibraries = {"libquorvane-text", "libSDL2_ttf",
                                                  "libfontconfig", "libfreetype"};
