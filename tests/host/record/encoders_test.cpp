@@ -296,14 +296,15 @@ TEST_F(RecordVideoEncoder, FfmpegFailingIsToldInItsOwnWordsAndNothingIsWritten) 
 }
 
 TEST_F(RecordVideoEncoder, FfmpegIsFedTheY4mStreamAndWhatItMadeIsCopiedOut) {
-  // It writes to the file named last on its command line, as ffmpeg does.
+  // It writes to the file named last on its command line, as ffmpeg does,
+  // a file that starts as an MP4 does (its first box the file type).
   const std::string ffmpeg = StandIn(
       "for last; do :; done\n"
       "cat > \"$(dirname \"$0\")/stream.y4m\"\n"
-      "printf 'the finished video' > \"${last#file:}\"");
+      "printf '\\000\\000\\000\\024ftypisom the finished video' > \"${last#file:}\"");
   std::string error;
   ASSERT_TRUE(Encode(RecordFormat::kMp4, ffmpeg, 4, &error)) << error;
-  EXPECT_EQ(sink_.bytes, "the finished video");
+  EXPECT_EQ(sink_.bytes, std::string("\0\0\0\x14" "ftypisom the finished video", 31));
 
   MemorySink y4m;
   auto encoder = Encoder(RecordFormat::kY4m, y4m);
