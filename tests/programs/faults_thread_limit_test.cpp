@@ -14,7 +14,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -73,8 +72,8 @@ TEST(ThreadLimitFaults, ARefusedThreadIsOneLineAndStatusOneAtEveryCount) {
       {"a hack's run", {"--root", "--frames", "5"}, true},
   };
   const UserIds user = AUserOfItsOwn();
-  const std::regex refused("quorvane: cannot start the thread '[^']+': " +
-                           std::string(std::strerror(EAGAIN)));
+  const std::string refused = "quorvane: cannot start the thread '";
+  const std::string because = "': " + std::string(std::strerror(EAGAIN));
   for (const Limited& run : runs) {
     SCOPED_TRACE(run.name);
     if (run.desktop && !server.Running()) {
@@ -119,7 +118,9 @@ TEST(ThreadLimitFaults, ARefusedThreadIsOneLineAndStatusOneAtEveryCount) {
         if (line.rfind("quorvane: ", 0) == 0) ours.push_back(line);
       }
       ASSERT_EQ(ours.size(), 1u) << err;
-      EXPECT_TRUE(std::regex_match(ours[0], refused)) << err;
+      EXPECT_EQ(ours[0].rfind(refused, 0), 0u) << err;
+      ASSERT_GT(ours[0].size(), refused.size() + because.size()) << err;
+      EXPECT_EQ(ours[0].substr(ours[0].size() - because.size()), because) << err;
       EXPECT_EQ(err.substr(err.size() - ours[0].size() - 1), ours[0] + "\n");
       if (!recorded.empty()) {
         EXPECT_EQ(ReadTextFile(clip), recorded);
