@@ -29,26 +29,17 @@ int FinishOutput(int status) {
   return status;
 }
 
-// The desktop display's faults that it cannot go on from end the program
-// in one line of its own and status 1, not in Xlib's report of several; so
-// does a thread of the kits' that the system would not start, which the run
-// would otherwise wait for forever.
-void EndOnPlatformFault(const std::string& line) {
-  // What the saver has written so far stays written.
-  std::fflush(stdout);
-  quorvane::Say(line);
-  // Not exit(): the other threads are still running, and the objects that
-  // exit() would destroy are theirs too.
-  quorvane::EndNow(1);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   quorvane::OpenClosedStandardStreams();
   quorvane::WatchStandardOutput();
-  standin::OnDisplayFault(EndOnPlatformFault);
-  standin::OnThreadRefused(EndOnPlatformFault);
+  // The desktop display's faults that it cannot go on from end the program
+  // in one line of its own and status 1, not in Xlib's report of several; so
+  // does a thread of the kits' that the system would not start, which the
+  // run would otherwise wait for forever.
+  standin::OnDisplayFault(quorvane::EndWithLine);
+  standin::OnThreadRefused(quorvane::EndWithLine);
   standin::OnDisplayWarning([](const std::string& line) { quorvane::Say(line); });
   using quorvane::AskedToEnd;
   struct Subcommand {

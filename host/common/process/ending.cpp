@@ -299,6 +299,16 @@ void EndNow(int status) {
   _exit(status);
 }
 
+void EndWithLine(const std::string& line) {
+  static std::atomic_flag told = ATOMIC_FLAG_INIT;
+  if (told.test_and_set()) {
+    for (;;) pause();
+  }
+  std::fflush(stdout);
+  Say(line);
+  EndNow(1);
+}
+
 void MakeWriteSignalsErrors() {
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;

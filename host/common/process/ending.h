@@ -60,6 +60,12 @@ class ProcessEnding {
 // destructors), for a process whose threads may still be running.
 [[noreturn]] void EndNow(int status);
 
+// Says `line` and ends the process now with status 1, as EndNow does, what
+// the saver wrote so far written out first: for a fault the run cannot go
+// on from. Where several threads meet one at once, the first one's line is
+// said and the others wait for the end, so that the end is told in one line.
+[[noreturn]] void EndWithLine(const std::string& line);
+
 // A full disk or a reader that went away come back as a failed write (EFBIG,
 // EPIPE) that can be told, not as SIGXFSZ or SIGPIPE ending the process
 // mid-file. For the rest of the process.

@@ -1,6 +1,5 @@
 #include "common/process/thread_start.h"
 
-#include <cstdio>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -14,9 +13,8 @@ std::thread StartThread(std::string_view name, std::function<void()> body) {
   try {
     return std::thread(std::move(body));
   } catch (const std::system_error& error) {
-    std::fflush(stdout);
-    Say(Because("cannot start the thread '" + std::string(name) + "'", error.code().value()));
-    EndNow(1);
+    EndWithLine(Because("cannot start the thread '" + std::string(name) + "'",
+                        error.code().value()));
   }
 }
 
