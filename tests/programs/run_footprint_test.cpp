@@ -119,6 +119,8 @@ class RunFootprintTest : public program_test::DesktopProgramTest {
 
 TEST_F(RunFootprintTest, OnTheSoftwarePathNoGlDriverNorFontIsMappedAndOnlyTheDesignsThreadsRun) {
   const std::string given = OtherProgramsWindow();
+  const bool xlogo = !desktop_test::FindTool("xlogo").empty();
+  ASSERT_TRUE(!xlogo || !given.empty()) << "xlogo's window did not appear";
   struct Case {
     const char* name;
     std::vector<std::string> args;
@@ -152,7 +154,7 @@ TEST_F(RunFootprintTest, OnTheSoftwarePathNoGlDriverNorFontIsMappedAndOnlyTheDes
     EXPECT_EQ(unnamed, kSanitizerThreads) << Listed(threads);
     program_.reset();
   }
-  if (given.empty()) GTEST_SKIP() << "xlogo (Debian's x11-apps) is needed for a given window";
+  if (!xlogo) GTEST_SKIP() << "xlogo (Debian's x11-apps) is needed for a given window";
 }
 
 }  // namespace
