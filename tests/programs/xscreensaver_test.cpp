@@ -343,7 +343,7 @@ TEST_P(XScreenSaverListTest, AListEndedWithoutALineBreakIsReadAsTheDaemonReadsIt
       "splash:\tFalse\ndpmsEnabled:\tFalse\n"
       "programs:\t\\\n\t\t\t\tmaze --root\t\t\t\t    \\n\\\n\t\t\t\tqix --root\t\t\t\t    \\n\\";
   WriteTextFile(home_ / ".xscreensaver", own);
-  ASSERT_EQ(chown((home_ / ".xscreensaver").c_str(), uid_, gid_), 0);
+  GiveTo(user_, home_.path());
   int number = 0;
   AddAndRunIt(&number);
   if (HasFatalFailure()) return;
