@@ -19,6 +19,8 @@
 //     that listens there (README, "Recording").
 //   this process's standard output (OnStandardOutput, or by name when the
 //     rules ask): written through it, at its place.
+// A file of the program's own (OutputRules::throughLinks false) is always
+// a new file, which takes the name from whatever is there at the commit.
 #ifndef QUORVANE_HOST_COMMON_FILES_OUTPUT_FILE_H
 #define QUORVANE_HOST_COMMON_FILES_OUTPUT_FILE_H
 
