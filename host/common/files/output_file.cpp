@@ -348,6 +348,19 @@ std::unique_ptr<OutputFile> OutputFile::Open(const std::string& path, const Outp
       return nullptr;
     }
     target.path = path;
+  } else if (!rules.throughLinks) {
+    struct stat info;
+    const bool there = lstat(path.c_str(), &info) == 0;
+    if (!there && errno != ENOENT) {
+      *error = Because("cannot write " + path, errno);
+      return nullptr;
+    }
+    if ((there && S_ISDIR(info.st_mode)) || !IsAFileName(NameOf(path))) {
+      *error = "cannot write " + path + ": it is a folder";
+      return nullptr;
+    }
+    // A new file, which takes the name from whatever is there at the commit.
+    target.path = path;
   } else if (!FindTarget(path, &target, error)) {
     return nullptr;
   }
@@ -405,6 +418,9 @@ bool OutputFile::OpenInFolder(const std::string& target, bool existed, mode_t pe
     }
   }
   if (fd_ < 0 && !MakeNamedTemporary(rules.newPermissions, error)) return false;
+  // The owner first: root's chown() clears the set-ID bits that the mode
+  // may give next.
+  if (rules.owner && !GiveOwner(target, *rules.owner, error)) return false;
   // A replaced file keeps its permissions, then its ACL and the rest of its
   // attributes, which the mode's group bits (an ACL's mask) cannot stand in
   // for.
@@ -413,6 +429,23 @@ bool OutputFile::OpenInFolder(const std::string& target, bool existed, mode_t pe
     return false;
   }
   if (existed) KeepAttributes(target, fd_);
+  return true;
+}
+
+bool OutputFile::GiveOwner(const std::string& target, const FileOwner& owner,
+                           std::string* error) {
+  struct stat info;
+  if (fstat(fd_, &info) != 0) {
+    *error = Because(Cannot() + target, errno);
+    return false;
+  }
+  if (info.st_uid == owner.user && info.st_gid == owner.group) return true;
+  if (fchown(fd_, owner.user, owner.group) != 0) {
+    *error = Because("cannot give " + target + " to user " + std::to_string(owner.user) +
+                         ", group " + std::to_string(owner.group),
+                     errno);
+    return false;
+  }
   return true;
 }
 
@@ -482,6 +515,8 @@ bool OutputFile::CloseFile() {
   error_ = Because("cannot close " + shown_, errno);
   return false;
 }
+
+bool OutputFile::Ready() { return Flush() && Sync(); }
 
 bool OutputFile::Commit() {
   bool done = Flush() && Sync();

@@ -306,6 +306,49 @@ TEST_F(OutputFileTest, ANewFileOnlyRefusesAnythingAtTheName) {
   EXPECT_EQ(Entries(here_.path()).size(), before.size() + 2);
 }
 
+// A file of the program's own (throughLinks off) replaces whatever is at
+// its name, by both ways: a link to another file or to a device, a link
+// that leads nowhere, a named pipe and a socket become the new file, and
+// nothing is written through them or into them. A folder stays refused.
+TEST_F(OutputFileTest, AFileOfItsOwnReplacesWhateverIsAtItsName) {
+  WriteTextFile(elsewhere_ / "other", "theirs");
+  const struct {
+    const char* what;
+    std::function<void(const std::string&)> make;
+  } cases[] = {
+      {"a link to another file",
+       [&](const std::string& at) { fs::create_symlink(elsewhere_ / "other", at); }},
+      {"a link to a full device", [](const std::string& at) { fs::create_symlink("/dev/full", at); }},
+      {"a link that leads nowhere",
+       [&](const std::string& at) { fs::create_symlink(elsewhere_ / "nowhere", at); }},
+      {"a named pipe", [](const std::string& at) { mkfifo(at.c_str(), 0600); }},
+      {"a plain file", [](const std::string& at) { WriteTextFile(at, "old"); }},
+  };
+  for (bool unnamed : {true, false}) {
+    SCOPED_TRACE(WayName(unnamed));
+    OutputRules rules = Rules(unnamed);
+    rules.throughLinks = false;
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.what);
+      const std::string at = here_ / "own";
+      c.make(at);
+      std::string error;
+      ASSERT_TRUE(WriteWholeFile(at, "new", rules, &error)) << error;
+      ASSERT_TRUE(S_ISREG(LookAt(at).st_mode));
+      EXPECT_EQ(ReadTextFile(at), "new");
+      EXPECT_EQ(Entries(here_.path()), Names{"own"});
+      EXPECT_EQ(ReadTextFile(elsewhere_ / "other"), "theirs");
+      EXPECT_EQ(Entries(elsewhere_.path()), Names{"other"});
+      fs::remove(at);
+    }
+    fs::create_directory(here_ / "own");
+    std::string error;
+    EXPECT_FALSE(WriteWholeFile(here_ / "own", "new", rules, &error));
+    EXPECT_EQ(error, "cannot write " + here_ / "own" + ": it is a folder");
+    fs::remove(here_ / "own");
+  }
+}
+
 // A listening Unix socket that collects what one client sends.
 class SocketReader {
  public:
