@@ -144,14 +144,21 @@ class ConfigWindowTest : public program_test::DesktopProgramTest {
 
   // The contrast one step up from 2.5, as a person moves it; returns once
   // the panel shows it moved.
-  void MoveTheContrastUp() {
+  void MoveTheContrastUp() { MoveUp(0, 1); }
+
+  // The particle slider five steps up (one is less than a pixel).
+  void MoveTheParticlesUp() { MoveUp(1, 5); }
+
+  // The slider at `index` (from the top) `steps` steps up by the arrow key,
+  // once Tab has given it the focus; returns once the panel shows it moved.
+  void MoveUp(size_t index, int steps) {
     const std::vector<Bar> before = FindBars(Shot());
     ASSERT_EQ(before.size(), 2u);
-    Key("Tab");
-    Key("Right");
+    for (size_t i = 0; i <= index; ++i) Key("Tab");
+    for (int i = 0; i < steps; ++i) Key("Right");
     const std::vector<Bar> after = BarsOnceChanged(before);
     ASSERT_EQ(after.size(), 2u);
-    ASSERT_GT(after[0].fillEnd, before[0].fillEnd) << "the Contrast slider did not move";
+    ASSERT_GT(after[index].fillEnd, before[index].fillEnd) << "slider " << index << " did not move";
   }
 
   // What `quorvane config --show` says of the stored settings.
@@ -416,6 +423,66 @@ TEST_F(ConfigWindowTest, ClosedFromOutsideItSavesAndEnds) {
     c.close(window_);
     EXPECT_EQ(program_->Wait(kEndBound), 0) << Err();
     EXPECT_EQ(Shown(), "palpower=2.51\nnum_p=250\n");
+  }
+}
+
+// What closing saves is what was changed on the panel, over the file as it
+// is then: a config --set made while the window is open stays, a window
+// closed unchanged writes nothing, and neither does a second window beside
+// it. A slider left alone stores its own reading of its setting when the
+// other one moves (a stored 2.51 stands at 2.50), which is no change either.
+TEST_F(ConfigWindowTest, ClosingWritesOnlyWhatThePanelChangedOverWhatWasSetMeanwhile) {
+  const std::string stored = "palpower float 2.5\nnum_p int32 250\nextra int32 7\n";
+  const struct {
+    const char* what;
+    std::string stored;
+    std::string set;  // config --set while the window is open
+    std::function<void()> move;  // on the panel, after the set; none when empty
+    bool second;  // another window open beside it, closed unchanged
+    std::string shown;  // config --show at the end
+  } cases[] = {
+      {"closed unchanged", stored, "num_p=400", nullptr, false, "palpower=2.5\nnum_p=400\n"},
+      {"two windows closed unchanged", stored, "palpower=4", nullptr, true,
+       "palpower=4\nnum_p=250\n"},
+      {"the contrast moved", stored, "num_p=400", [this] { MoveTheContrastUp(); }, false,
+       "palpower=2.51\nnum_p=400\n"},
+      {"the particles moved beside a contrast the slider rounds",
+       "palpower float 2.51\nnum_p int32 250\nextra int32 7\n", "palpower=3",
+       [this] { MoveTheParticlesUp(); }, false, "palpower=3\nnum_p=255\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Store(c.stored);
+    ASSERT_NO_FATAL_FAILURE(Open());
+    std::unique_ptr<Process> second;
+    if (c.second) {
+      second = std::make_unique<Process>(std::vector<std::string>{kProgram, "config"}, Env(), "",
+                                         captures_ / "second-err");
+      const auto deadline = Clock::now() + program_test::kHungAfter;
+      while (desktop_test::VisibleWindows(xvfb_.Display(), kTitle).size() < 2 &&
+             Clock::now() < deadline) {
+        std::this_thread::sleep_for(milliseconds(50));
+      }
+      ASSERT_EQ(desktop_test::VisibleWindows(xvfb_.Display(), kTitle).size(), 2u)
+          << desktop_test::ReadFile(captures_ / "second-err");
+    }
+    const ProgramResult set = RunProgram(kProgram, {"config", "--set", c.set}, Env());
+    ASSERT_EQ(set.status, 0) << set.err;
+    const std::string setText = Stored();
+    if (c.move) {
+      ASSERT_NO_FATAL_FAILURE(c.move());
+    }
+    if (second) {
+      second->Signal(SIGTERM);
+      EXPECT_EQ(second->Wait(kEndBound), 0) << desktop_test::ReadFile(captures_ / "second-err");
+    }
+    Tool({"xdotool", "windowfocus", "--sync", window_});
+    CloseWithEscape();
+    EXPECT_EQ(Shown(), c.shown);
+    if (!c.move) {
+      EXPECT_EQ(Stored(), setText) << "the file was written";
+    }
+    EXPECT_NE(Stored().find("extra int32 7\n"), std::string::npos) << Stored();
   }
 }
 
