@@ -486,6 +486,75 @@ TEST_F(ConfigWindowTest, ClosingWritesOnlyWhatThePanelChangedOverWhatWasSetMeanw
   }
 }
 
+// The names in the settings folder.
+std::vector<std::string> NamesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A named pipe put at the settings path while the window is open: it is no
+// settings file, and closing the window never opens it, which would wait
+// for a reader for ever. A change on the panel is saved as a plain file,
+// with the pipe moved aside as damaged, as a window opening over it would
+// do; a window closed unchanged leaves the pipe alone. The user who found
+// the window hung asked again, and then with Ctrl-C.
+TEST_F(ConfigWindowTest, APipePutAtTheSettingsPathNeverHoldsTheWindow) {
+  const struct {
+    const char* what;
+    bool move;
+    int signal;  // that closes the window; 0 for Escape
+  } cases[] = {
+      {"closed unchanged", false, 0},
+      {"ended unchanged by SIGTERM", false, SIGTERM},
+      {"the contrast moved", true, 0},
+      {"the contrast moved, ended by SIGTERM", true, SIGTERM},
+  };
+  const std::string damaged = SettingsPath() + ".damaged";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(config_ / "Quorvane");
+    std::filesystem::create_directories(config_ / "Quorvane");
+    Store("palpower float 2.5\nnum_p int32 250\n");
+    ASSERT_NO_FATAL_FAILURE(Open());
+    if (c.move) {
+      ASSERT_NO_FATAL_FAILURE(MoveTheContrastUp());
+    }
+    ASSERT_EQ(unlink(SettingsPath().c_str()), 0);
+    ASSERT_EQ(mkfifo(SettingsPath().c_str(), 0600), 0);
+    if (c.signal != 0) {
+      program_->Signal(c.signal);
+    } else {
+      Key("Escape");
+    }
+    int status = program_->Wait(kEndBound);
+    for (int again : {SIGTERM, SIGINT}) {
+      if (status != Process::kStillRunning) break;
+      program_->Signal(again);
+      status = program_->Wait(seconds(2));
+    }
+    EXPECT_EQ(status, 0) << Err();
+    EXPECT_EQ(Err().find(program_test::kGraceOver), std::string::npos) << Err();
+    struct stat info {};
+    if (!c.move) {
+      EXPECT_EQ(NamesIn(config_ / "Quorvane"), std::vector<std::string>{"Blur.settings"});
+      EXPECT_TRUE(lstat(SettingsPath().c_str(), &info) == 0 && S_ISFIFO(info.st_mode));
+      EXPECT_EQ(Err(), "");
+      continue;
+    }
+    EXPECT_NE(Err().find("quorvane: the settings file " + SettingsPath() +
+                         " is a named pipe, not a plain file; moved it to " + damaged),
+              std::string::npos)
+        << Err();
+    EXPECT_TRUE(lstat(damaged.c_str(), &info) == 0 && S_ISFIFO(info.st_mode));
+    EXPECT_TRUE(lstat(SettingsPath().c_str(), &info) == 0 && S_ISREG(info.st_mode));
+    EXPECT_EQ(Shown(), "palpower=2.51\nnum_p=250\n");
+  }
+}
+
 // A renderer named in SDL_RENDER_DRIVER, as a cure for GPU trouble: SDL
 // then draws the panel's window through a renderer of its own, and for that
 // destroys the first X window and makes another on the first picture. The

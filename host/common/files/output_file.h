@@ -19,6 +19,8 @@
 //     that listens there (README, "Recording").
 //   this process's standard output (OnStandardOutput, or by name when the
 //     rules ask): written through it, at its place.
+// A file that is only ever a plain one (the settings) refuses all but the
+// first two, and the last, without opening them.
 #ifndef QUORVANE_HOST_COMMON_FILES_OUTPUT_FILE_H
 #define QUORVANE_HOST_COMMON_FILES_OUTPUT_FILE_H
 
@@ -51,6 +53,10 @@ struct OutputRules {
   // False: a named temporary, as where the file system cannot make an
   // unnamed one. For tests of that way.
   bool unnamedWherePossible = true;
+  // True: only a new file or a plain one is written; a named pipe, a
+  // device or a socket at the path is refused with what it is, and never
+  // opened, as opening a pipe waits for a reader.
+  bool onlyAPlainFile = false;
 };
 
 class OutputFile {
