@@ -74,10 +74,10 @@ ConfigWindow::ConfigWindow(BScreenSaver* saver, std::string settingsPath,
   root_->AddChild(new BButton(BRect(kWidth - 1 - kMargin - 80, kFrameBottom + 10,
                                     kWidth - 1 - kMargin, kFrameBottom + 36),
                               "test", "Test", new BMessage(kTestMessage)));
-  // The window closes as after Escape; if it has not closed when the grace
-  // is over, what the panel holds is saved all the same. The settings are
-  // whole words the sliders write, so any thread may read them.
-  escapeOnSignal_.emplace([this] { PostMessage(B_QUIT_REQUESTED); }, [this] { Save(); });
+  // The window closes as after Escape. One that has not closed when the
+  // grace is over is stuck (in a save on a disk that does not answer, say):
+  // the process then ends without another save, which would wait as long.
+  escapeOnSignal_.emplace([this] { PostMessage(B_QUIT_REQUESTED); });
 }
 
 ConfigWindow::~ConfigWindow() {

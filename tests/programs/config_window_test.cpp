@@ -29,6 +29,7 @@
 
 #include "support/close_window.h"
 #include "support/desktop_session.h"
+#include "support/held_file.h"
 #include "support/program_fixture.h"
 #include "support/run_program.h"
 #include "support/temp_folder.h"
@@ -552,6 +553,50 @@ TEST_F(ConfigWindowTest, APipePutAtTheSettingsPathNeverHoldsTheWindow) {
     EXPECT_TRUE(lstat(damaged.c_str(), &info) == 0 && S_ISFIFO(info.st_mode));
     EXPECT_TRUE(lstat(SettingsPath().c_str(), &info) == 0 && S_ISREG(info.st_mode));
     EXPECT_EQ(Shown(), "palpower=2.51\nnum_p=250\n");
+  }
+}
+
+// A second signal ends the window at once, whatever it is doing: here its
+// save waits to read the settings file again while another program holds it
+// (a backup tool's lease), in the grace the first signal gave it or past it,
+// while the end waits for that save. Nothing was written, so the file stays
+// as it was.
+TEST_F(ConfigWindowTest, ASecondSignalEndsTheWindowAtOnceWhateverItIsDoing) {
+  const struct {
+    const char* what;
+    int second;
+    bool pastTheGrace;
+  } cases[] = {
+      {"SIGTERM again in the grace", SIGTERM, false},
+      {"SIGINT in the grace", SIGINT, false},
+      {"SIGINT past the grace", SIGINT, true},
+  };
+  const std::string stored = "palpower float 2.5\nnum_p int32 250\n";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Store(stored);
+    ASSERT_NO_FATAL_FAILURE(Open());
+    ASSERT_NO_FATAL_FAILURE(MoveTheContrastUp());
+    {
+      const HeldFile held(SettingsPath());
+      if (!held.Held()) GTEST_SKIP() << "this file system takes no leases";
+      program_->Signal(SIGTERM);
+      const auto deadline = Clock::now() + program_test::kHungAfter;
+      while (!held.Wanted() && Clock::now() < deadline &&
+             program_->Wait(milliseconds(20)) == Process::kStillRunning) {
+      }
+      ASSERT_TRUE(held.Wanted()) << "the save did not read the file: " << Err();
+      while (c.pastTheGrace && Err().find(program_test::kGraceOver) == std::string::npos &&
+             Clock::now() < deadline) {
+        std::this_thread::sleep_for(milliseconds(20));
+      }
+      ASSERT_EQ(program_->Wait(milliseconds(0)), Process::kStillRunning) << Err();
+      program_->Signal(c.second);
+      EXPECT_EQ(program_->Wait(kEndBound), 128 + c.second) << Err();
+    }
+    EXPECT_EQ(Err().find(program_test::kGraceOver) != std::string::npos, c.pastTheGrace) << Err();
+    EXPECT_EQ(Stored(), stored);
+    EXPECT_EQ(NamesIn(config_ / "Quorvane"), std::vector<std::string>{"Blur.settings"});
   }
 }
 
