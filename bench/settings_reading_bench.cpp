@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include <Message.h>
@@ -37,8 +38,9 @@ BMessage ManyFields(int64_t fields) {
 class SettingsOnDisk {
  public:
   explicit SettingsOnDisk(int64_t fields) {
-    char pattern[] = "/tmp/quorvane-bench-XXXXXX";
-    if (mkdtemp(pattern) != nullptr) folder_ = pattern;
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "quorvane-bench-XXXXXX").string();
+    if (mkdtemp(pattern.data()) != nullptr) folder_ = pattern;
     path_ = folder_ + "/Blur.settings";
     std::string error;
     if (folder_.empty() || !SaveSettingsFile(path_, ManyFields(fields), &error)) {

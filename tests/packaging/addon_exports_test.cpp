@@ -1,30 +1,29 @@
 // The add-on shows the host exactly the two names of a screen-saver module.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <set>
 #include <string>
 
+#include "support/desktop_session.h"
+#include "support/run_program.h"
+
 namespace {
 
-std::set<std::string> DefinedDynamicSymbols(const std::string& library) {
+std::set<std::string> DefinedDynamicSymbols(const std::string& nm, const std::string& library) {
   std::set<std::string> names;
-  const std::string command = "nm -D --defined-only '" + library + "' 2>/dev/null";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return names;
-  char line[512];
-  while (fgets(line, sizeof line, pipe) != nullptr) {
-    std::string text(line);
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-    const size_t last_space = text.rfind(' ');
-    if (last_space != std::string::npos) names.insert(text.substr(last_space + 1));
+  const ProgramResult listed = RunProgram(nm, {"-D", "--defined-only", library}, {});
+  EXPECT_EQ(listed.status, 0) << listed.err;
+  for (const std::string& line : Lines(listed.out)) {
+    const size_t last_space = line.rfind(' ');
+    if (last_space != std::string::npos) names.insert(line.substr(last_space + 1));
   }
-  pclose(pipe);
   return names;
 }
 
 TEST(AddonExportsTest, OnlyTheFactoryAndTheVersionAreExported) {
-  const std::set<std::string> names = DefinedDynamicSymbols(QUORVANE_ADDON_DIR "/Blur.so");
+  const std::string nm = desktop_test::FindTool("nm");
+  if (nm.empty()) GTEST_SKIP() << "nm is not installed (Debian's binutils)";
+  const std::set<std::string> names = DefinedDynamicSymbols(nm, QUORVANE_ADDON_DIR "/Blur.so");
   const std::set<std::string> expected = {"instantiate_screen_saver", "saverVersionID"};
   EXPECT_EQ(names, expected);
 }

@@ -12,6 +12,7 @@
 
 #include "support/installed_tree.h"
 #include "support/desktop_session.h"
+#include "support/private_mount.h"
 #include "support/run_program.h"
 #include "support/temp_folder.h"
 
@@ -60,6 +61,12 @@ TEST_F(InstallTest, TheProgramRunsWithoutTheBuildTreeFromBinAndFromTheHackFolder
   if (geteuid() != 0 || unshare.empty()) {
     GTEST_SKIP() << "hiding the build tree needs root and unshare (util-linux)";
   }
+  if (std::string problem = private_mount::PrivateMountsProblem(); !problem.empty()) {
+    if (problem.rfind(private_mount::kSkipped, 0) == 0) {
+      problem.erase(0, std::string(private_mount::kSkipped).size());
+    }
+    GTEST_SKIP() << "hiding the build tree needs private mounts: " << problem;
+  }
   for (const char* program : {"bin/quorvane", "libexec/xscreensaver/quorvane"}) {
     SCOPED_TRACE(program);
     TempFolder config;
@@ -69,8 +76,8 @@ TEST_F(InstallTest, TheProgramRunsWithoutTheBuildTreeFromBinAndFromTheHackFolder
         unshare, {"--mount", "--propagation", "private", "/bin/sh", "-c", script},
         {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"XDG_CONFIG_HOME", config.path()},
          {"HOME", config.path()}});
-    if (run.status != 0 && run.err.find("unshare failed") != std::string::npos) {
-      GTEST_SKIP() << "no mount namespace here: " << run.err;
+    if (run.status != 0 && run.err.rfind("unshare: ", 0) == 0) {
+      GTEST_SKIP() << "no private mounts here: " << Lines(run.err).front();
     }
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(Lines(run.out).size(), 3u) << run.out;

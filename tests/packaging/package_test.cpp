@@ -201,8 +201,11 @@ TEST_F(DebianPackageTest, LintianFindsNoErrorOrWarning) {
     if (entry.path().extension() == ".changes") changes.push_back(entry.path());
   }
   ASSERT_EQ(changes.size(), 1u);
-  const ProgramResult checked = RunProgram(
-      lintian, {"-I", "--pedantic", "--tag-display-limit", "0", changes.front()}, {});
+  // lintian leaves its cache of the ELF files it read (mldbm-elf-*) in TMPDIR.
+  const TempFolder scratch;
+  const ProgramResult checked =
+      RunProgram(lintian, {"-I", "--pedantic", "--tag-display-limit", "0", changes.front()},
+                 {{"TMPDIR", scratch.path()}});
   // "I: quorvane: spelling-error-in-binary defaulH default [usr/bin/quorvane]"; a
   // line of another kind (a note, a tag's explanation) is no finding.
   const std::regex tagged("^[A-Z]: ");

@@ -241,13 +241,15 @@ TEST_F(ConfigWindowTest, ShowsTheWholePanelInAFrameWithTheTestButton) {
 // that would put the defaults in its place, so the window does not open.
 TEST_F(ConfigWindowTest, ASettingsFileThatCannotBeReadIsToldAndNeverReplaced) {
   const UnprivilegedUser user = TheUnprivilegedUser();
+  const ProgramForUser program(user, kProgram);
+  if (program.Path().empty()) GTEST_SKIP() << program.Problem();
   GiveTo(user, config_.path());
   Store("palpower float 3\nnum_p int32 7\n");
   MakeUnreadableFor(user, SettingsPath());
   struct stat before {};
   ASSERT_EQ(stat(SettingsPath().c_str(), &before), 0);
 
-  const ProgramResult result = RunProgramAsUnprivileged(user, kProgram, {"config"}, Env());
+  const ProgramResult result = program.Run({"config"}, Env());
   EXPECT_EQ(result.status, 1) << result.err;
   EXPECT_EQ(result.err, "quorvane: cannot read " + SettingsPath() + ": " + std::strerror(EACCES) +
                             "; the settings cannot be kept\n");

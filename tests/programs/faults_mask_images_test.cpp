@@ -128,6 +128,8 @@ UnprivilegedUser UserWithoutAnEntry() {
 
 TEST(MaskImageFaults, TheRunGoesOnWithTheLoadersMessageAndTheFileStaysAsItWas) {
   const UnprivilegedUser user = TheUnprivilegedUser();
+  const ProgramForUser program(user, kProgram);
+  if (program.Path().empty()) GTEST_SKIP() << program.Problem();
   for (const Damage& damage : Damages()) {
     SCOPED_TRACE(damage.name);
     TempFolder config;
@@ -145,7 +147,7 @@ TEST(MaskImageFaults, TheRunGoesOnWithTheLoadersMessageAndTheFileStaysAsItWas) {
                                                  {"DISPLAY", ""},
                                                  {"WAYLAND_DISPLAY", ""}};
     const ProgramResult result = damage.bitesOnlyWithoutRoot
-                                     ? RunProgramAsUnprivileged(user, kProgram, args, env)
+                                     ? program.Run(args, env)
                                      : RunProgram(kProgram, args, env);
 
     EXPECT_EQ(result.status, 0) << result.err;
@@ -169,9 +171,12 @@ TEST(MaskImageFaults, TheRunGoesOnWithTheLoadersMessageAndTheFileStaysAsItWas) {
 // program says which files the saver looks for, and where.
 TEST(MaskImageFaults, WithoutASettingsFolderTheImagesLookedForAreNamed) {
   if (geteuid() != 0) GTEST_SKIP() << "only root can run as a user without a home";
-  const ProgramResult result = RunProgramAsUnprivileged(
-      UserWithoutAnEntry(), kProgram, {"--offscreen", "--frames", "30"},
-      {{"XDG_CONFIG_HOME", ""}, {"HOME", ""}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}});
+  const UnprivilegedUser user = UserWithoutAnEntry();
+  const ProgramForUser program(user, kProgram);
+  if (program.Path().empty()) GTEST_SKIP() << program.Problem();
+  const ProgramResult result =
+      program.Run({"--offscreen", "--frames", "30"},
+                  {{"XDG_CONFIG_HOME", ""}, {"HOME", ""}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}});
 
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_NE(result.out.find("FPS: "), std::string::npos) << result.out;

@@ -163,6 +163,8 @@ FolderState StateOf(const std::string& folder, const std::string& file) {
 // its own; a command whose job is to write the file fails and writes nothing.
 TEST(SettingsFaults, AFileThatCannotBeReadIsNamedAndLeftAsItIs) {
   const UnprivilegedUser user = TheUnprivilegedUser();
+  const ProgramForUser program(user, kProgram);
+  if (program.Path().empty()) GTEST_SKIP() << program.Problem();
   const auto ran = [](const ProgramResult& result) {
     EXPECT_NE(result.out.find("FPS: "), std::string::npos) << result.out;
   };
@@ -201,12 +203,10 @@ TEST(SettingsFaults, AFileThatCannotBeReadIsNamedAndLeftAsItIs) {
     MakeUnreadableFor(user, path);
     const FolderState before = StateOf(config / "Quorvane", path);
 
-    const ProgramResult result =
-        RunProgramAsUnprivileged(user, kProgram, c.args,
-                                 {{"XDG_CONFIG_HOME", config.path()},
-                                  {"HOME", config.path()},
-                                  {"DISPLAY", ""},
-                                  {"WAYLAND_DISPLAY", ""}});
+    const ProgramResult result = program.Run(c.args, {{"XDG_CONFIG_HOME", config.path()},
+                                                      {"HOME", config.path()},
+                                                      {"DISPLAY", ""},
+                                                      {"WAYLAND_DISPLAY", ""}});
     EXPECT_EQ(result.status, c.status) << result.err;
     c.out(result);
     // A run also tells of the shipped pictures it puts in place.
@@ -414,8 +414,11 @@ TEST(SettingsFaults, ASaveKilledAtAnyMomentLeavesTheOldFileOrTheNewOne) {
   std::uniform_int_distribution<int64_t> pause(0, 2 * fourSaves.count() + 2000);
   std::map<std::string, int> seen;
   for (int k = 0; k < kKills; ++k) {
+    const pid_t test = getpid();
     const pid_t writer = fork();
     if (writer == 0) {
+      // It writes until it is killed: by this test, or with the test.
+      if (!EndWithTheTestProcess(test)) _exit(1);
       for (int round = 0;; ++round) {
         std::string ignored;
         SaveSettingsFile(path, round % 2 == 0 ? large : small, &ignored);

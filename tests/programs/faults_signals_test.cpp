@@ -104,9 +104,12 @@ enum class Ending {
   // Status 128 + the signal's number once the grace is over, saying so: a
   // run the signal's Escape cannot end.
   kStoppedAfterTheGrace,
-  // As kStopped, or killed by the signal itself: sent before the program
-  // could have begun to watch for it.
-  kStoppedOrKilled,
+  // Sent the moment the program has started, the signal finds it anywhere
+  // from before it watches for signals to its work under way: killed by the
+  // signal itself, stopped as kStopped, or, where its work had begun (a run
+  // under way, a --set written), ended as that work ends (status 0). A busy
+  // machine decides which; each is a prompt end.
+  kWhereverItGot,
 };
 
 class SignalStagesTest;
@@ -273,9 +276,9 @@ const Stage kStages[] = {
     {"PreferencesWhileTheXServerDoesNotAnswer",
      [](SignalStagesTest& t) { t.StartOnASilentXServer({"config"}); }, Ending::kStopped},
     {"RunAtItsVeryStart", [](SignalStagesTest& t) { t.StartRightAway({"--offscreen"}); },
-     Ending::kStoppedOrKilled},
+     Ending::kWhereverItGot},
     {"SetAtItsVeryStart", [](SignalStagesTest& t) { t.StartRightAway({"config", "--set", "num_p=9"}); },
-     Ending::kStoppedOrKilled},
+     Ending::kWhereverItGot},
     {"RunOnTheOffscreenDisplay", [](SignalStagesTest& t) { t.StartAnOffscreenRun(); },
      Ending::kAsEscape},
     {"RunSlowToWindDown", [](SignalStagesTest& t) { t.StartAnOffscreenRunSlowToWindDown(); },
@@ -322,15 +325,15 @@ TEST_P(SignalStagesTest, EndsPromptly) {
       EXPECT_TRUE(graceOver) << Err();
       EXPECT_GE(Clock::now() - sent, milliseconds(1500));
       break;
-    case Ending::kStoppedOrKilled:
-      EXPECT_TRUE(status == 128 + signal || status == -signal) << status << Err();
+    case Ending::kWhereverItGot:
+      EXPECT_TRUE(status == 128 + signal || status == -signal || status == 0) << status << Err();
       EXPECT_FALSE(graceOver) << Err();
       break;
   }
   EXPECT_GE(Clock::now() - sent, stage.takes);
   ExpectNoTemporaries(config_);
   // Nothing that was asked reached the file when the process was stopped.
-  if (stage.ending != Ending::kAsEscape) {
+  if (stage.ending != Ending::kAsEscape && status != 0) {
     EXPECT_EQ(ReadTextFile(SettingsPath()), kStoredText);
   }
 }

@@ -74,7 +74,10 @@ TEST_F(HackWindowTest, WithRootItDrawsOnTheRootWindowAndSigtermEndsItCleanly) {
 
 TEST_F(HackWindowTest, ItDrawsIntoTheWindowThatXScreenSaverOrTheCommandLineNames) {
   const std::string window = OtherProgramsWindow();
-  if (window.empty()) GTEST_SKIP() << "xlogo (Debian's x11-apps) is needed for a window";
+  if (desktop_test::FindTool("xlogo").empty()) {
+    GTEST_SKIP() << "xlogo (Debian's x11-apps) is needed for a window";
+  }
+  ASSERT_NE(window, "") << "xlogo's window did not appear";
   const std::string decimal = std::to_string(std::stoul(window, nullptr, 16));
   struct Case {
     std::vector<std::string> args;
@@ -437,7 +440,10 @@ TEST_F(HackWindowTest, AWindowThatIsNotThereIsOneLineAndStatusTwo) {
 
 TEST_F(HackWindowTest, WhenItsWindowIsDestroyedTheRunEndsAsByEscape) {
   const std::string window = OtherProgramsWindow();
-  if (window.empty()) GTEST_SKIP() << "xlogo (Debian's x11-apps) is needed for a window";
+  if (desktop_test::FindTool("xlogo").empty()) {
+    GTEST_SKIP() << "xlogo (Debian's x11-apps) is needed for a window";
+  }
+  ASSERT_NE(window, "") << "xlogo's window did not appear";
   ASSERT_NO_FATAL_FAILURE(Start({"--window-id", window}));
   Screenshot shot;
   ASSERT_TRUE(WaitForTheEffect(&shot)) << Err();

@@ -182,19 +182,16 @@ TEST_F(RecordProgramTest, AFailedWriteLeavesNoFileSaysWhatFailedAndExitsWithOne)
   EXPECT_TRUE(OutEntries().empty()) << "neither the file nor its temporary is left";
 
   // A reader that goes away early.
-  if (Found("bash")) {
-    ProgramResult closed = RunProgram("/bin/bash",
-                                      {"-c",
-                                       "set -o pipefail; \"$Q\" record --out - --format rgb24 "
-                                       "--frames 40 --quiet | head -c 10 >/dev/null"},
-                                      [&] {
-                                        auto env = Env();
-                                        env["Q"] = kProgram;
-                                        return env;
-                                      }());
-    EXPECT_EQ(closed.status, 1);
-    EXPECT_TRUE(Contains(closed.err, "cannot write to standard output: Broken pipe")) << closed.err;
-  }
+  if (!Found("bash")) GTEST_SKIP() << "bash is not installed, for a pipe whose reader goes early";
+  auto env = Env();
+  env["Q"] = kProgram;
+  ProgramResult closed = RunProgram("/bin/bash",
+                                    {"-c",
+                                     "set -o pipefail; \"$Q\" record --out - --format rgb24 "
+                                     "--frames 40 --quiet | head -c 10 >/dev/null"},
+                                    env);
+  EXPECT_EQ(closed.status, 1);
+  EXPECT_TRUE(Contains(closed.err, "cannot write to standard output: Broken pipe")) << closed.err;
 }
 
 TEST_F(RecordProgramTest, TheProgressLineIsForATerminalOnly) {

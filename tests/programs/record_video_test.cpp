@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -289,9 +290,16 @@ TEST_F(RecordVideoTest, AFullScratchFolderIsToldInFfmpegsWords) {
   });
   if (StartsWith(answer, private_mount::kSkipped)) GTEST_SKIP() << answer;
   EXPECT_TRUE(StartsWith(answer, "1\n")) << answer;
-  EXPECT_TRUE(Contains(answer, "quorvane: ffmpeg ended with status 1 while making the MP4 video; "
-                               "it said:\n"))
-      << answer;
+  // Which status ffmpeg ends with on a full disk is its own choice and
+  // changes from one release to the next (1 from 5.1, 228 from 7.1: -ENOSPC
+  // in a byte): what holds is a failure status, told with ffmpeg's words.
+  static const std::regex told(
+      "quorvane: ffmpeg ended with status ([0-9]+) while making the MP4 video; it said:\n");
+  std::smatch status;
+  EXPECT_TRUE(std::regex_search(answer, status, told)) << answer;
+  if (!status.empty()) {
+    EXPECT_NE(status[1].str(), "0") << answer;
+  }
   EXPECT_TRUE(Contains(answer, strerror(ENOSPC))) << answer;
   EXPECT_TRUE(OutEntries().empty());
 }

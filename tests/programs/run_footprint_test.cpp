@@ -67,9 +67,6 @@ std::string Listed(const std::vector<ThreadName>& threads) {
   return list;
 }
 
-// Mesa's GLX, its drivers (any *_dri.so) and the compiler they load.
-const std::vector<std::string> kGlLibraries = {"libLLVM", "_dri.so", "libGLX_mesa",
-                                               "libgallium"};
 // What draws the views' text, which a saver showing no views does not need.
 const std::vector<std::string> kTextLibraries = {"libquorvane-text", "libSDL2_ttf",
                                                  "libfontconfig", "libfreetype"};
@@ -119,6 +116,8 @@ class RunFootprintTest : public program_test::DesktopProgramTest {
 
 TEST_F(RunFootprintTest, OnTheSoftwarePathNoGlDriverNorFontIsMappedAndOnlyTheDesignsThreadsRun) {
   const std::string given = OtherProgramsWindow();
+  const bool xlogo = !desktop_test::FindTool("xlogo").empty();
+  ASSERT_TRUE(!xlogo || !given.empty()) << "xlogo's window did not appear";
   struct Case {
     const char* name;
     std::vector<std::string> args;
@@ -152,7 +151,7 @@ TEST_F(RunFootprintTest, OnTheSoftwarePathNoGlDriverNorFontIsMappedAndOnlyTheDes
     EXPECT_EQ(unnamed, kSanitizerThreads) << Listed(threads);
     program_.reset();
   }
-  if (given.empty()) GTEST_SKIP() << "xlogo (Debian's x11-apps) is needed for a given window";
+  if (!xlogo) GTEST_SKIP() << "xlogo (Debian's x11-apps) is needed for a given window";
 }
 
 }  // namespace

@@ -72,22 +72,29 @@ class WaylandRunTest : public program_test::ProgramTest {
     return coloured;
   }
 
-  // Screenshots of the compositor's output until one shows the effect over
+  // Whether a screenshot of the compositor's output shows the effect over
   // the whole screen, under way between the bars (its first frames are
   // nearly black, and come slowly in a sanitized build): the compositor's
   // own desktop has colours too, but not black corners.
-  bool WaitForTheEffect(Screenshot* shot) {
+  static bool ShowsTheEffect(const Screenshot& shot) {
+    return shot.Colours() >= kManyColours && shot.At(0, 0) == 0 &&
+           shot.At(shot.width - 1, shot.height - 1) == 0 &&
+           ColouredBetweenTheBars(shot) > kUnderWay;
+  }
+
+  // Screenshots until one shows the effect, or until none does (showing is
+  // false): the compositor's desktop is back.
+  bool WaitUntilTheEffect(bool showing, Screenshot* shot) {
     const auto deadline = Clock::now() + program_test::kHungAfter;
     do {
       if (desktop_test::TakeScreenshot(weston_.Display(), shot) &&
-          shot->Colours() >= kManyColours && shot->At(0, 0) == 0 &&
-          shot->At(shot->width - 1, shot->height - 1) == 0 &&
-          ColouredBetweenTheBars(*shot) > kUnderWay)
+          ShowsTheEffect(*shot) == showing)
         return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     } while (Clock::now() < deadline);
     return false;
   }
+  bool WaitForTheEffect(Screenshot* shot) { return WaitUntilTheEffect(true, shot); }
 
   desktop_test::WestonSession weston_{"1024x600"};
 };
@@ -125,6 +132,11 @@ TEST_F(WaylandRunTest, TheSaverShowsItsPictureFittedAndEndsOnEscapeOrSigterm) {
     EXPECT_EQ(program_->Wait(program_test::kHungAfter), 0) << Err();
     EXPECT_NE(Out().find("FPS: "), std::string::npos) << Out();
     program_.reset();
+    // The run's last frame stays on the screen until the compositor has
+    // drawn its desktop again, and would pass for the next run's first: the
+    // next one starts once it is gone, so that the effect it waits for is
+    // its own, drawn after it is ready for a signal.
+    ASSERT_TRUE(WaitUntilTheEffect(false, &shot)) << "the ended run's picture stays";
   }
 }
 

@@ -2,12 +2,12 @@
 // screen, two X screens, or two monitors joined by Xinerama), with quorvane
 // as its only hack: activating the saver shows the effect on every screen
 // and monitor, fitted to each, and changes no screen's size; deactivating it
-// ends every hack's process within the grace, cleanly and without a sound. The daemon starts no hacks as root, so it runs as an
-// ordinary user made for the purpose, and the program is installed where
-// that user can run it.
+// ends every hack's process within the grace, cleanly and without a sound.
+// The daemon runs as the test's own user; it starts no hacks as root, so
+// where the tests run as root it runs as nobody, with a home of the test's
+// own, and the program is installed where that user can run it.
 #include <gtest/gtest.h>
 
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,6 +27,7 @@
 #include "support/run_program.h"
 #include "support/screen_layout.h"
 #include "support/temp_folder.h"
+#include "support/unprivileged_user.h"
 
 namespace {
 
@@ -37,18 +38,7 @@ using desktop_test::Process;
 using std::chrono::milliseconds;
 using std::chrono::seconds;
 
-constexpr const char* kUser = "quorvane-test";
 const std::string kBuildDir = fs::path(QUORVANE_BIN_DIR).parent_path().string();
-
-// The test user, made when it is not there yet; null when it cannot be.
-const passwd* TestUser() {
-  if (const passwd* user = getpwnam(kUser)) return user;
-  const std::string useradd = desktop_test::FindTool("useradd");
-  if (useradd.empty()) return nullptr;
-  RunProgram(useradd, {"--system", "--no-create-home", "--shell", "/usr/sbin/nologin", kUser},
-             {});
-  return getpwnam(kUser);
-}
 
 // The hack's process is over: gone, or a zombie nobody has reaped yet.
 bool ProcessEnded(const std::string& pid) {
@@ -62,17 +52,12 @@ bool ProcessEnded(const std::string& pid) {
 class XScreenSaverTest : public testing::TestWithParam<Desktop> {
  protected:
   void SetUp() override {
-    if (geteuid() != 0) GTEST_SKIP() << "needs root, to make a user for the daemon";
-    for (const char* tool : {"xscreensaver", "xscreensaver-command", "setpriv", "cmake"}) {
+    for (const char* tool : {"xscreensaver", "xscreensaver-command", "cmake"}) {
       if (desktop_test::FindTool(tool).empty()) {
-        GTEST_SKIP() << tool << " is not installed (Debian's xscreensaver, util-linux, cmake)";
+        GTEST_SKIP() << tool << " is not installed (Debian's xscreensaver, cmake)";
       }
     }
     QUORVANE_NEED_X_SERVER(*server_);
-    const passwd* user = TestUser();
-    ASSERT_NE(user, nullptr) << "cannot make the user " << kUser;
-    uid_ = user->pw_uid;
-    gid_ = user->pw_gid;
 
     // Installed where the user can read it: a temporary prefix of mode 755.
     chmod(prefix_.path().c_str(), 0755);
@@ -81,13 +66,12 @@ class XScreenSaverTest : public testing::TestWithParam<Desktop> {
     ASSERT_EQ(installed.status, 0) << installed.err;
 
     chmod(home_.path().c_str(), 0755);
-    ASSERT_EQ(chown(home_.path().c_str(), uid_, gid_), 0);
     WriteTextFile(home_ / ".xscreensaver",
                   "mode:\tone\nselected:\t0\n"
                   "programs:\t" + (prefix_ / "bin/quorvane") + " --root\n"
                   "timeout:\t1:00:00\nlock:\tFalse\nfade:\tFalse\nunfade:\tFalse\n"
                   "splash:\tFalse\ndpmsEnabled:\tFalse\n");
-    ASSERT_EQ(chown((home_ / ".xscreensaver").c_str(), uid_, gid_), 0);
+    GiveTo(user_, home_.path());
   }
 
   void TearDown() override {
@@ -97,11 +81,8 @@ class XScreenSaverTest : public testing::TestWithParam<Desktop> {
     }
   }
 
-  std::vector<std::string> AsUser(std::vector<std::string> argv) const {
-    argv.insert(argv.begin(), {desktop_test::FindTool("setpriv"), "--reuid=" + std::to_string(uid_),
-                               "--regid=" + std::to_string(gid_), "--clear-groups", "--"});
-    return argv;
-  }
+  // The daemon's user for Process: null for the test's own.
+  const UserIds* AsUser() const { return user_.other ? &user_.ids : nullptr; }
 
   std::map<std::string, std::string> Env() const {
     return {{"HOME", home_.path()},
@@ -121,15 +102,17 @@ class XScreenSaverTest : public testing::TestWithParam<Desktop> {
   bool Command(const std::string& what, const std::string& value = "") const {
     std::vector<std::string> argv = {desktop_test::FindTool("xscreensaver-command"), what};
     if (!value.empty()) argv.push_back(value);
-    Process command(AsUser(argv), Env());
+    Process command(argv, Env(), "", "", AsUser());
     return command.Wait(seconds(20)) == 0;
   }
 
   // The daemon started as the user; false when it does not answer.
   bool StartDaemon() {
+    // SIGTERM if the test process goes first: the daemon then ends its
+    // hacks.
     daemon_ = std::make_unique<Process>(
-        AsUser({desktop_test::FindTool("xscreensaver"), "-no-splash", "-verbose"}), Env(),
-        logs_ / "out", logs_ / "err");
+        std::vector<std::string>{desktop_test::FindTool("xscreensaver"), "-no-splash", "-verbose"},
+        Env(), logs_ / "out", logs_ / "err", AsUser(), SIGTERM);
     return daemon_->Started();
   }
 
@@ -152,8 +135,7 @@ class XScreenSaverTest : public testing::TestWithParam<Desktop> {
   TempFolder prefix_;
   TempFolder home_;
   TempFolder logs_;
-  uid_t uid_ = 0;
-  gid_t gid_ = 0;
+  const UnprivilegedUser user_ = TheUnprivilegedUser();
   std::unique_ptr<Process> daemon_;
 };
 
@@ -207,8 +189,8 @@ class XScreenSaverListTest : public XScreenSaverTest {
   // `quorvane config OPTION` of the installed program, as the user: its
   // status, and its lines in *said.
   int Config(const std::string& option, std::string* said) const {
-    Process config(AsUser({prefix_ / "bin/quorvane", "config", option}), Env(), "",
-                   logs_ / "config");
+    Process config({prefix_ / "bin/quorvane", "config", option}, Env(), "", logs_ / "config",
+                   AsUser());
     const int status = config.Wait(seconds(20));
     *said = desktop_test::ReadFile(logs_ / "config");
     return status;
@@ -281,7 +263,7 @@ TEST_P(XScreenSaverListTest, WithoutAFileTheSystemsListIsWrittenWithTheSaverLast
   EXPECT_FALSE(fs::exists(home_ / ".xscreensaver.bak"));
   struct stat info;
   ASSERT_EQ(stat((home_ / ".xscreensaver").c_str(), &info), 0);
-  EXPECT_EQ(info.st_uid, uid_);
+  EXPECT_EQ(info.st_uid, user_.ids.uid);
 
   std::string said;
   EXPECT_EQ(Config("--add-to-xscreensaver", &said), 0) << said;
@@ -316,7 +298,7 @@ TEST_P(XScreenSaverListTest, TheUsersOwnFileKeepsEveryLineAndABackup) {
       "   # caf\xc3\xa9, \t tabs and trailing blanks   \n"
       "imageDirectory:\t/home/me/Pictures";
   WriteTextFile(home_ / ".xscreensaver", own);
-  ASSERT_EQ(chown((home_ / ".xscreensaver").c_str(), uid_, gid_), 0);
+  GiveTo(user_, home_.path());
   int number = 0;
   AddAndRunIt(&number);
   if (HasFatalFailure()) return;

@@ -7,7 +7,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/child_process.h"
 #include "support/spawn_arguments.h"
 
 // Skips the test where the X server is not installed, and fails it where it
@@ -58,28 +58,20 @@ inline std::string FindTool(const std::string& name) {
 
 // A program started in the background, its standard output and error going
 // to the files given ("" for /dev/null), the descriptors made without
-// close-on-exec inherited. Killed if it is still running when the object goes.
+// close-on-exec inherited, as the user given where one is (see
+// ChildOptions for what it gets when the test process ends first). Killed
+// if it is still running when the object goes.
 class Process {
  public:
   Process(std::vector<std::string> argv, const std::map<std::string, std::string>& env,
-          const std::string& outPath = "", const std::string& errPath = "") {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO,
-                                     outPath.empty() ? "/dev/null" : outPath.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO,
-                                     errPath.empty() ? "/dev/null" : errPath.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    std::vector<std::string> envp = Environment(env);
-    std::vector<char*> argvPointers = Pointers(argv);
-    std::vector<char*> envPointers = Pointers(envp);
-    if (posix_spawn(&pid_, argv[0].c_str(), &actions, nullptr, argvPointers.data(),
-                    envPointers.data()) != 0) {
-      pid_ = -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
+          const std::string& outPath = "", const std::string& errPath = "",
+          const UserIds* user = nullptr, int endSignal = SIGKILL) {
+    ChildOptions options;
+    options.outPath = outPath;
+    options.errPath = errPath;
+    options.user = user;
+    options.endSignal = endSignal;
+    pid_ = StartChild(argv, env, options, &problem_);
   }
   ~Process() {
     if (pid_ > 0 && !done_) {
@@ -92,6 +84,8 @@ class Process {
 
   bool Started() const { return pid_ > 0; }
   pid_t Pid() const { return pid_; }
+  // Why it did not start.
+  const std::string& Problem() const { return problem_; }
 
   // The exit status, -(signal) when it was killed by one, or -1000 when it
   // is still running at the deadline.
@@ -122,6 +116,7 @@ class Process {
   pid_t pid_ = -1;
   bool done_ = false;
   int status_ = -1;
+  std::string problem_;
 };
 
 inline std::string ReadFile(const std::string& path) {
@@ -144,11 +139,28 @@ struct ToolResult {
   std::string out;
 };
 
-// Runs an X tool on the display and waits for it (at most 30 s).
+// The Debian package of an X tool the tests run.
+inline std::string PackageOf(const std::string& tool) {
+  if (tool == "import") return "imagemagick";
+  if (tool == "xwininfo" || tool == "xkill") return "x11-utils";
+  return tool;
+}
+
+// Runs an X tool on the display and waits for it (at most 30 s). Where the
+// tool is missing the test is marked skipped, saying which: what it
+// answers (nothing) must not let a test pass that looked at nothing.
 inline ToolResult RunTool(const std::string& display, std::vector<std::string> argv) {
   ToolResult result;
   const std::string tool = FindTool(argv[0]);
-  if (tool.empty()) return result;
+  if (tool.empty()) {
+    // Once a test, however often it asks.
+    static std::atomic<const testing::TestInfo*> told{nullptr};
+    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+    if (told.exchange(test) != test) {
+      [&] { GTEST_SKIP() << argv[0] << " is not installed (Debian's " << PackageOf(argv[0]) << ")"; }();
+    }
+    return result;
+  }
   argv[0] = tool;
   const std::string outPath = ScratchFile("quorvane-tool");
   {
@@ -186,8 +198,10 @@ class XServer {
     fcntl(fds[0], F_SETFD, FD_CLOEXEC);
     args.insert(args.begin(), {program, "-displayfd", std::to_string(fds[1])});
     args.insert(args.end(), {"-nolisten", "tcp", "-noreset"});
-    server_ = std::make_unique<Process>(args, std::map<std::string, std::string>{
-                                                      {"DISPLAY", display}});
+    // Ended with SIGTERM if the test process goes first, on which the
+    // server removes its socket and lock file from /tmp.
+    server_ = std::make_unique<Process>(
+        args, std::map<std::string, std::string>{{"DISPLAY", display}}, "", "", nullptr, SIGTERM);
     close(fds[1]);
     display_ = ReadDisplayNumber(fds[0]);
     close(fds[0]);
@@ -300,7 +314,8 @@ class WestonSession {
                                  "--height=" + size.substr(x + 1), "--socket=" + kSocket},
         std::map<std::string, std::string>{{"DISPLAY", xvfb_.Display()},
                                            {"XDG_RUNTIME_DIR", runtime_},
-                                           {"WAYLAND_DISPLAY", ""}});
+                                           {"WAYLAND_DISPLAY", ""}},
+        "", "", nullptr, SIGTERM);
     const auto deadline = Clock::now() + std::chrono::seconds(20);
     const std::string socket = runtime_ + "/" + kSocket;
     while (access(socket.c_str(), F_OK) != 0 && Clock::now() < deadline &&

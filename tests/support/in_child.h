@@ -11,15 +11,19 @@
 #include <functional>
 #include <string>
 
+#include "support/child_process.h"
+
 // Runs body in a child process and answers what it answered, or how the
 // child died.
 inline std::string InChild(const std::function<std::string()>& body) {
   int channel[2];
   if (pipe(channel) != 0) return std::string("no pipe: ") + std::strerror(errno);
+  const pid_t parent = getpid();
   const pid_t pid = fork();
   if (pid == 0) {
     close(channel[0]);
-    const std::string answer = body();
+    // The caller waits for it, so the thread that forked lasts as long.
+    const std::string answer = EndWithTheTestProcess(parent) ? body() : "the test process is gone";
     for (size_t done = 0; done < answer.size();) {
       const ssize_t wrote = write(channel[1], answer.data() + done, answer.size() - done);
       if (wrote <= 0) break;

@@ -27,4 +27,9 @@ inline std::vector<std::string> MappedFilesOf(pid_t pid, const std::vector<std::
   return found;
 }
 
+// Mesa's GLX, its drivers (any *_dri.so) and the compiler they load: what a
+// run on the software path never maps.
+inline const std::vector<std::string> kGlLibraries = {"libLLVM", "_dri.so", "libGLX_mesa",
+                                                      "libgallium"};
+
 #endif  // QUORVANE_TESTS_SUPPORT_MAPPED_FILES_H

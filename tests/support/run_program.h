@@ -3,11 +3,11 @@
 #ifndef QUORVANE_TESTS_SUPPORT_RUN_PROGRAM_H
 #define QUORVANE_TESTS_SUPPORT_RUN_PROGRAM_H
 
-#include <sys/types.h>
-
 #include <map>
 #include <string>
 #include <vector>
+
+#include "support/child_process.h"
 
 struct ProgramResult {
   int status = -1;  // the exit status, or -(signal) when it was killed
@@ -20,12 +20,6 @@ struct ProgramResult {
 // rather than the whole suite.
 ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                          const std::map<std::string, std::string>& env);
-
-// A user and group to run a program as.
-struct UserIds {
-  uid_t uid = 0;
-  gid_t gid = 0;
-};
 
 // RunProgram with the program run as `user` and no supplementary groups:
 // for the test that runs as root, which permissions do not stop

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
@@ -46,12 +47,15 @@ void MakeUnreadableFor(const UnprivilegedUser& user, const std::string& path) {
 }
 
 std::string InChildAs(const UnprivilegedUser& user, const std::function<std::string()>& body) {
+  const pid_t test = getpid();
   return InChild([&]() -> std::string {
     if (user.other && (setgroups(0, nullptr) != 0 ||
                        setresgid(user.ids.gid, user.ids.gid, user.ids.gid) != 0 ||
                        setresuid(user.ids.uid, user.ids.uid, user.ids.uid) != 0)) {
       return SystemError("cannot become user " + std::to_string(user.ids.uid));
     }
+    // Set again: the change of user cleared it.
+    if (user.other && !EndWithTheTestProcess(test)) return "the test process is gone";
     return body();
   });
 }
@@ -60,4 +64,86 @@ ProgramResult RunProgramAsUnprivileged(const UnprivilegedUser& user, const std::
                                        const std::vector<std::string>& args,
                                        const std::map<std::string, std::string>& env) {
   return user.other ? RunProgramAs(user.ids, program, args, env) : RunProgram(program, args, env);
+}
+
+ProgramForUser::ProgramForUser(const UnprivilegedUser& user, const std::string& program)
+    : user_(user) {
+  if (!user.other) {
+    path_ = program;
+    return;
+  }
+  namespace fs = std::filesystem;
+  const fs::path bin = fs::path(program).parent_path();
+  const fs::path build = bin.parent_path();
+  if (copy_.path().empty()) {
+    problem_ = "no folder for a copy of the program that user " + std::to_string(user.ids.uid) +
+               " can run";
+    return;
+  }
+  std::error_code error;
+  const fs::path to = copy_.path();
+  fs::create_directories(to / "bin", error);
+  if (!error) fs::copy_file(program, to / "bin" / fs::path(program).filename(), error);
+  for (const char* folder : {"lib/quorvane", "libexec/quorvane", "share/quorvane"}) {
+    if (error) break;
+    fs::create_directories(to / folder, error);
+    if (!error) {
+      fs::copy(build / folder, to / folder,
+               fs::copy_options::recursive | fs::copy_options::copy_symlinks, error);
+    }
+  }
+  if (!error && !CopySuppressions((to / "sanitizers").string())) {
+    error = std::make_error_code(static_cast<std::errc>(errno));
+  }
+  if (error) {
+    problem_ = "cannot copy the program for user " + std::to_string(user.ids.uid) + " to " +
+               to.string() + ": " + error.message();
+    return;
+  }
+  // mkdtemp made it 0700; the copies keep the build's own modes.
+  chmod(copy_.path().c_str(), 0755);
+  const std::string copied = (to / "bin" / fs::path(program).filename()).string();
+  const std::string reached = InChildAs(user, [&]() -> std::string {
+    return access(copied.c_str(), X_OK) == 0 ? "" : SystemError(copied);
+  });
+  if (!reached.empty()) {
+    problem_ = "user " + std::to_string(user.ids.uid) + " cannot run a copy of the program: " +
+               reached;
+    return;
+  }
+  path_ = copied;
+}
+
+bool ProgramForUser::CopySuppressions(const std::string& folder) {
+  namespace fs = std::filesystem;
+  for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "TSAN_OPTIONS", "UBSAN_OPTIONS"}) {
+    const char* value = getenv(name);
+    if (value == nullptr) continue;
+    std::string options = value;
+    const std::string key = "suppressions=";
+    const size_t at = options.find(key);
+    if (at == std::string::npos || (at != 0 && options[at - 1] != ':')) continue;
+    const size_t start = at + key.size();
+    const size_t end = options.find(':', start);
+    const std::string file = options.substr(start, end == std::string::npos ? end : end - start);
+    const fs::path copy =
+        fs::path(folder) / (std::string(name) + "-" + fs::path(file).filename().string());
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (!error) fs::copy_file(file, copy, fs::copy_options::overwrite_existing, error);
+    if (error) {
+      errno = error.value();
+      return false;
+    }
+    chmod(folder.c_str(), 0755);
+    chmod(copy.c_str(), 0644);
+    sanitizerOptions_[name] = options.replace(start, file.size(), copy.string());
+  }
+  return true;
+}
+
+ProgramResult ProgramForUser::Run(const std::vector<std::string>& args,
+                                  std::map<std::string, std::string> env) const {
+  env.insert(sanitizerOptions_.begin(), sanitizerOptions_.end());
+  return RunProgramAsUnprivileged(user_, path_, args, env);
 }

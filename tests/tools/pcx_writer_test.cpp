@@ -12,6 +12,7 @@
 
 #include "mask_desc.h"
 #include "pcx_loader.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -44,8 +45,6 @@ Bytes read_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
-
-std::string temp_path(const std::string& name) { return testing::TempDir() + "pcx_writer_" + name; }
 
 TEST(PcxWriter, HeaderMarkerAndPalette) {
   MaskPicture picture;
@@ -98,6 +97,8 @@ TEST(PcxWriter, LongRunsSplitAtSixtyThreeAndStopAtRowEnds) {
 }
 
 TEST(PcxWriter, RandomPicturesSurviveTheEffectsLoader) {
+  const TempFolder folder;
+  ASSERT_FALSE(folder.path().empty()) << "no scratch folder";
   std::mt19937 random(7);
   MaskPicture picture;
   // Short runs and lone bytes of every value, the cases an encoder gets wrong.
@@ -106,7 +107,7 @@ TEST(PcxWriter, RandomPicturesSurviveTheEffectsLoader) {
     for (size_t n = random() % 70 + 1; n > 0 && i < kPixels; n--) picture.pixels[i++] = value;
   }
   for (uint8_t& c : picture.palette) c = static_cast<uint8_t>(random());
-  const std::string path = temp_path("random.pcx");
+  const std::string path = folder / "random.pcx";
   std::string error;
   ASSERT_TRUE(write_file(path, encode_pcx(picture), error)) << error;
   EXPECT_EQ(decode_file(path), picture.pixels);
@@ -131,7 +132,9 @@ TEST(PcxWriter, ShippedImagesMatchTheirDescriptions) {
 }
 
 TEST(PcxWriter, AFailedWriteLeavesNoFileBehind) {
-  const std::string path = testing::TempDir() + "no such folder/x.pcx";
+  const TempFolder folder;
+  ASSERT_FALSE(folder.path().empty()) << "no scratch folder";
+  const std::string path = folder / "no such folder/x.pcx";
   std::string error;
   EXPECT_FALSE(write_file(path, Bytes(10, 1), error));
   EXPECT_NE(error.find("no such folder"), std::string::npos) << error;
@@ -189,13 +192,15 @@ TEST(MaskDescription, BadLinesAreReportedWithTheirNumber) {
 }
 
 TEST(MaskDescription, UnreadableFilesAreReported) {
+  const TempFolder folder;
+  ASSERT_FALSE(folder.path().empty()) << "no scratch folder";
   struct Case {
     std::string path, message;
   };
-  const std::string missing = temp_path("missing.desc");
+  const std::string missing = folder / "missing.desc";
   const Case cases[] = {
       {missing, "cannot read " + missing},
-      {testing::TempDir(), testing::TempDir() + ": cannot read the description"},
+      {folder.path(), folder.path() + ": cannot read the description"},
   };
   for (const Case& c : cases) {
     MaskPicture picture;

@@ -44,6 +44,20 @@ std::string DisplayNames() {
   return names;
 }
 
+// What SDL keeps for a thread it did not make (the thread's error message
+// above all) stays until that thread calls SDL_TLSCleanup(): SDL's own
+// threads call it as they end, and SDL 2.32 keeps it past SDL_Quit() too,
+// where 2.26 did not, so a thread of ours that calls SDL_Init and SDL_Quit
+// and ends leaves it behind. So each thread of ours that calls into SDL ends
+// with the call (there since SDL 2.0.16, in 2.26 as in 2.32).
+class SdlThreadData {
+ public:
+  SdlThreadData() = default;
+  ~SdlThreadData() { SDL_TLSCleanup(); }
+  SdlThreadData(const SdlThreadData&) = delete;
+  SdlThreadData& operator=(const SdlThreadData&) = delete;
+};
+
 }  // namespace
 
 SdlDisplay::SdlDisplay()
@@ -149,13 +163,16 @@ int32 SdlDisplay::RunAlert(const AlertRequest& request) {
   const bool posted = Post([this, &request, &pressed] {
     pressed.set_value(RunMessageBox(request, fVideo->Shown() ? fVideo->Window() : nullptr));
   });
+  if (posted) return answer.get();
   // With the display's thread gone there is no desktop to ask; a box of its
-  // own still shows on it.
-  return posted ? answer.get() : RunMessageBox(request, nullptr);
+  // own still shows on it, from this thread, which is no thread of SDL's.
+  const SdlThreadData ownData;
+  return RunMessageBox(request, nullptr);
 }
 
 void SdlDisplay::ThreadMain(DesktopOptions options, std::promise<std::string>* started) {
   NameCurrentThread("sdl display");
+  const SdlThreadData ownData;  // freed last, after SDL_Quit, on every way out
   // The default actions of SIGINT and SIGTERM stay: a user's Control-C ends
   // the process as it would without SDL.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");

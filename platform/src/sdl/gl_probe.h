@@ -13,14 +13,16 @@ namespace standin::sdl {
 enum class GlKind {
   kReal,      // a renderer that is not emulated
   kEmulated,  // llvmpipe, softpipe, swrast
-  kNone,      // the probe ran and no GL context could be made
-  kUnknown,   // no answer: the probe is missing, could not start or crashed
+  kNone,      // no usable GL: the probe found none, failed, crashed or named nothing
+  kUnknown,   // no answer to be had: the probe is not installed
 };
 
 // Runs the probe on the display SDL's `videoDriver` opened (nullptr: what
 // the environment names), no longer than `timeout`; a probe still going
 // then is killed and taken for emulated GL, as a driver that slow is no
-// one's to draw with. The renderer's name goes into *renderer where known.
+// one's to draw with. The probe runs in a process group of its own, which
+// is ended with it: nothing it started outlives the answer. The renderer's
+// name goes into *renderer where known.
 GlKind ProbeGl(const char* videoDriver, std::chrono::milliseconds timeout, std::string* renderer);
 
 // Mesa's names of its renderers that run on the processor.

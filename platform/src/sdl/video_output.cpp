@@ -58,9 +58,10 @@ void UseSoftwareRenderer() {
 }
 
 // Where no renderer was named, GL is asked of the probe first: emulated, or
-// none at all, the software renderer is named here and GL never loaded.
-// Without an answer GL is tried in this process, as where the probe is not
-// installed.
+// none at all, the software renderer is named here and GL never loaded. A
+// probe that failed found no GL that would work here either: loading it in
+// this process could only fail the same way, and end the run. Only where no
+// probe is installed is GL tried in this process.
 void ChooseRenderer() {
   if (SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr) return;
   // One answer for the process: GL does not change under a running saver.

@@ -1,13 +1,16 @@
 // The encoders of a recording, fed frames made up here and read back with
 // giflib, libpng and a YUV4MPEG2 reader of the tests' own; the video encoder
 // with stand-ins for ffmpeg that fail or succeed as told.
+#include <elf.h>
 #include <gtest/gtest.h>
+#include <link.h>
 #include <signal.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -311,15 +314,34 @@ TEST_F(RecordVideoEncoder, FfmpegIsFedTheY4mStreamAndWhatItMadeIsCopiedOut) {
 
 // A copy of a program of this system with the loader it names changed to
 // one that is not there, as a program made for another system has; empty
-// when no loader is named where it is looked for.
+// when it names none. The name is where its PT_INTERP entry says: what comes
+// before it in the file (a build-id note, say) differs from one linker to the
+// next.
 std::string WithMissingLoader(const std::string& program, std::string* loader) {
   std::string bytes = ReadTextFile(program);
-  const size_t at = bytes.find("/ld-");
-  if (at == std::string::npos || at > 4096) return "";
-  const size_t start = bytes.rfind('\0', at) + 1;
-  bytes[at + 1] = 'X';  // "/lX-...": the same length, and no such file
-  *loader = bytes.c_str() + start;
-  return bytes;
+  ElfW(Ehdr) header;
+  if (bytes.size() < sizeof header) return "";
+  std::memcpy(&header, bytes.data(), sizeof header);
+  if (std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 ||
+      header.e_phentsize != sizeof(ElfW(Phdr))) {
+    return "";
+  }
+  for (size_t i = 0; i < header.e_phnum; ++i) {
+    ElfW(Phdr) entry;
+    const size_t at = header.e_phoff + i * sizeof entry;
+    if (at + sizeof entry > bytes.size()) return "";
+    std::memcpy(&entry, bytes.data() + at, sizeof entry);
+    if (entry.p_type != PT_INTERP) continue;
+    if (entry.p_offset >= bytes.size()) return "";
+    const std::string name = bytes.c_str() + entry.p_offset;
+    const size_t slash = name.rfind('/');
+    if (slash == std::string::npos || slash + 2 >= name.size()) return "";
+    // "/lib64/lX-linux-...": the same length, and no such file
+    bytes[entry.p_offset + slash + 2] = 'X';
+    *loader = bytes.c_str() + entry.p_offset;
+    return bytes;
+  }
+  return "";
 }
 
 TEST_F(RecordVideoEncoder, AProgramThatCannotStartIsToldAsSuch) {

@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 
+#include "support/temp_folder.h"
+
 namespace {
 
 class SavedVariable {
@@ -33,17 +35,13 @@ class SavedVariable {
 class FindDirectoryTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/qv-finddir-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    fRoot = pattern;
+    fRoot = fFolder.path();
+    ASSERT_FALSE(fRoot.empty()) << "no scratch folder";
     setenv("HOME", (fRoot + "/home").c_str(), 1);
     unsetenv("XDG_CONFIG_HOME");
     fMask = umask(022);
   }
-  void TearDown() override {
-    umask(fMask);
-    std::filesystem::remove_all(fRoot);
-  }
+  void TearDown() override { umask(fMask); }
 
   std::string Find(bool create, status_t* status) {
     char path[1024];
@@ -53,6 +51,7 @@ class FindDirectoryTest : public ::testing::Test {
 
   SavedVariable fHome{"HOME"};
   SavedVariable fConfig{"XDG_CONFIG_HOME"};
+  TempFolder fFolder;
   std::string fRoot;
   mode_t fMask = 0;
 };

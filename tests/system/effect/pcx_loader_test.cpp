@@ -6,9 +6,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
+
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -42,29 +46,31 @@ Pal test_palette() {
 
 class LoadPcx : public testing::Test {
  protected:
-  void SetUp() override { uploads = Uploads(); }
-
-  std::string path(const std::string& name) const {
-    return testing::TempDir() + "loadpcx_" + testing::UnitTest::GetInstance()->current_test_info()->name() + "_" + name;
+  void SetUp() override {
+    uploads = Uploads();
+    ASSERT_FALSE(folder.path().empty()) << "no scratch folder";
   }
 
+  std::string path(const std::string& name) const { return folder / name; }
+
   // A file as the loader sees one: a header it skips (filled with bytes that
-  // would decode visibly), the pixel stream, the marker and the palette.
-  std::string write_pcx(const Bytes& stream, const Pal& palette = test_palette()) const {
+  // would decode visibly), the pixel stream, the marker and the palette. Its
+  // path in *written; call it under ASSERT_NO_FATAL_FAILURE.
+  void write_pcx(const Bytes& stream, std::string* written, const Pal& palette = test_palette()) const {
     Bytes file(128 + stream.size() + 1 + palette.size(), 0x11);
     auto at = std::copy(stream.begin(), stream.end(), file.begin() + 128);
     *at++ = 12;
     std::copy(palette.begin(), palette.end(), at);
-    return write_raw(file);
+    write_raw(file, written);
   }
 
-  std::string write_raw(const Bytes& bytes) const {
-    const std::string p = path("image.pcx");
-    FILE* f = fopen(p.c_str(), "wb");
-    EXPECT_NE(f, nullptr);
-    fwrite(bytes.data(), 1, bytes.size(), f);
-    fclose(f);
-    return p;
+  void write_raw(const Bytes& bytes, std::string* written) const {
+    *written = path("image.pcx");
+    FILE* f = fopen(written->c_str(), "wb");
+    ASSERT_NE(f, nullptr) << *written << ": " << std::strerror(errno);
+    const size_t wrote = fwrite(bytes.data(), 1, bytes.size(), f);
+    ASSERT_EQ(fclose(f), 0) << *written;
+    ASSERT_EQ(wrote, bytes.size()) << *written;
   }
 
   // Loads count bytes into a destination with room to spare; returns what
@@ -83,6 +89,7 @@ class LoadPcx : public testing::Test {
   }
 
   Bytes dest;
+  TempFolder folder;
 };
 
 TEST_F(LoadPcx, DecodesTheStream) {
@@ -104,7 +111,9 @@ TEST_F(LoadPcx, DecodesTheStream) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     uploads = Uploads();
-    EXPECT_EQ(load(write_pcx(c.stream), c.count), "");
+    std::string file;
+    ASSERT_NO_FATAL_FAILURE(write_pcx(c.stream, &file));
+    EXPECT_EQ(load(file, c.count), "");
     EXPECT_EQ(decoded(c.count), c.expected);
     EXPECT_TRUE(untouched_past(c.count));
     ASSERT_EQ(uploads.palettes.size(), 1u);
@@ -113,14 +122,18 @@ TEST_F(LoadPcx, DecodesTheStream) {
 }
 
 TEST_F(LoadPcx, UploadsThePaletteBeforeDecoding) {
-  load(write_pcx({0xC5, 1}), 5);
+  std::string file;
+  ASSERT_NO_FATAL_FAILURE(write_pcx({0xC5, 1}, &file));
+  load(file, 5);
   ASSERT_EQ(uploads.dest_at_upload.size(), 1u);
   EXPECT_EQ(uploads.dest_at_upload[0], Bytes(5 + kSlack, kSentinel));
   EXPECT_EQ(decoded(5), Bytes(5, 1));
 }
 
 TEST_F(LoadPcx, CountZeroStillUploadsThePalette) {
-  EXPECT_EQ(load(write_pcx({1, 2, 3}), 0), "");
+  std::string file;
+  ASSERT_NO_FATAL_FAILURE(write_pcx({1, 2, 3}, &file));
+  EXPECT_EQ(load(file, 0), "");
   EXPECT_EQ(uploads.palettes.size(), 1u);
   EXPECT_TRUE(untouched_past(0));
 }
@@ -131,7 +144,9 @@ TEST_F(LoadPcx, AShortStreamReadsOnAndPadsWith255) {
   Bytes stream;
   for (int i = 0; i < 100; i++) stream.push_back(static_cast<uint8>(i % 192));
   Pal dark{};  // all zero: 768 literal zeros
-  EXPECT_EQ(load(write_pcx(stream, dark), 65536), "");
+  std::string file;
+  ASSERT_NO_FATAL_FAILURE(write_pcx(stream, &file, dark));
+  EXPECT_EQ(load(file, 65536), "");
 
   Bytes expected = stream;
   expected.push_back(12);
@@ -143,7 +158,7 @@ TEST_F(LoadPcx, AShortStreamReadsOnAndPadsWith255) {
 
 TEST_F(LoadPcx, UnreadableFilesAreReportedAndChangeNothing) {
   const std::string directory = path("dir");
-  mkdir(directory.c_str(), 0755);
+  ASSERT_EQ(mkdir(directory.c_str(), 0755), 0) << std::strerror(errno);
   struct Case {
     const char* name;
     std::string file;
@@ -152,15 +167,15 @@ TEST_F(LoadPcx, UnreadableFilesAreReportedAndChangeNothing) {
   const std::string missing = path("missing.pcx");
   // Opening a pipe for reading would wait for a writer for ever.
   const std::string pipe = path("pipe.pcx");
-  unlink(pipe.c_str());
-  mkfifo(pipe.c_str(), 0644);
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0) << std::strerror(errno);
   // Reading a device would never end: /dev/zero has no end of file.
   const std::string device = path("device.pcx");
-  unlink(device.c_str());
-  symlink("/dev/zero", device.c_str());
+  ASSERT_EQ(symlink("/dev/zero", device.c_str()), 0) << std::strerror(errno);
+  std::string short_file;
+  ASSERT_NO_FATAL_FAILURE(write_raw(Bytes(500, 0x41), &short_file));
   const Case cases[] = {
       {"missing", missing, "Could not open " + missing + "\n"},
-      {"shorter than a palette", write_raw(Bytes(500, 0x41)), "Error reading palette\n"},
+      {"shorter than a palette", short_file, "Error reading palette\n"},
       {"a directory", directory, "Could not open " + directory + "\n"},
       {"a pipe", pipe, "Could not open " + pipe + "\n"},
       {"a link to a device", device, "Could not open " + device + "\n"},
