@@ -292,7 +292,10 @@ void ProcessEnding::Watch() {
           std::chrono::ceil<std::chrono::milliseconds>(ending->deadline - Clock::now());
       timeout = static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
     }
-    pollfd ready[2] = {{signals_, POLLIN, 0}, {stop_[0], POLLIN, 0}};
+    // Once the end is under way the watcher is not told to stop: the thread
+    // that would stop it waits, so that the program does not go on to an
+    // ending of its own with another status meanwhile.
+    pollfd ready[2] = {{signals_, POLLIN, 0}, {ended ? -1 : stop_[0], POLLIN, 0}};
     const int got = poll(ready, 2, timeout);
     if (got < 0) {
       if (errno == EINTR) continue;
