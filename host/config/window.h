@@ -44,9 +44,9 @@ class ConfigWindow : public BWindow {
 
  private:
   // One setting as the window knows the file to hold it: as it was when the
-  // window opened, and what the panel's slider stores for that while it is
-  // left alone (its own steps: a slider stores its reading of both settings
-  // whenever either moves), until the window writes it.
+  // window opened, beside what the panel's slider stores for that value
+  // while the user leaves it alone (each slider stores its own reading of
+  // its setting whenever either of them moves), until the window writes it.
   template <typename T>
   struct Known {
     T opened;
@@ -60,7 +60,7 @@ class ConfigWindow : public BWindow {
   };
 
   // Writes the settings changed on the panel over the file as it is now;
-  // true when there was none.
+  // true when they were written, or none was changed.
   bool Save();
 
   BScreenSaver* saver_;
