@@ -16,6 +16,7 @@
 #include <cstring>
 
 #include "common/files/move_aside.h"
+#include "common/files/plain_file.h"
 #include "common/process/report.h"
 #include "common/process/standard_output.h"
 #include "common/process/standard_streams.h"
@@ -155,6 +156,10 @@ bool FindTarget(const std::string& path, Target* target, std::string* error) {
   return true;
 }
 
+std::string NotAPlainFile(const std::string& path, mode_t mode) {
+  return "cannot write " + path + ": it is " + KindOfFile(mode) + ", not a plain file";
+}
+
 // Whether path reaches the very file that descriptor 1 writes into, as
 // /dev/stdout does.
 bool IsStandardOutput(const std::string& path) {
@@ -186,9 +191,9 @@ int ConnectTo(const std::string& path) {
 }
 
 // A device, a pipe or a file reached through /proc/self/fd, opened to be
-// written as it is; -1 with errno.
-int OpenWhereItIs(const std::string& path) {
-  const int fd = open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+// written as it is, with `flags` besides; -1 with errno.
+int OpenWhereItIs(const std::string& path, int flags) {
+  const int fd = open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | flags);
   struct stat info;
   if (fd >= 0 && fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ftruncate(fd, 0) != 0) {
     const int code = errno;
@@ -366,10 +371,26 @@ std::unique_ptr<OutputFile> OutputFile::Open(const std::string& path, const Outp
   }
 
   if (target.kind == Target::Kind::kInPlace || target.kind == Target::Kind::kSocket) {
-    const int fd = target.kind == Target::Kind::kSocket ? ConnectTo(target.path)
-                                                        : OpenWhereItIs(target.path);
+    struct stat info {};
+    if (rules.onlyAPlainFile && (target.kind == Target::Kind::kSocket ||
+                                 (stat(target.path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)))) {
+      *error = NotAPlainFile(path, target.kind == Target::Kind::kSocket ? S_IFSOCK : info.st_mode);
+      return nullptr;
+    }
+    // A plain file reached through /proc/self/fd may give way to a pipe
+    // before the open, which must not wait for a reader then.
+    const int fd = target.kind == Target::Kind::kSocket
+                       ? ConnectTo(target.path)
+                       : OpenWhereItIs(target.path, rules.onlyAPlainFile ? O_NONBLOCK : 0);
     if (fd < 0) {
       *error = Because("cannot open " + target.path, errno);
+      return nullptr;
+    }
+    if (rules.onlyAPlainFile && (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))) {
+      const int code = errno;
+      *error = S_ISREG(info.st_mode) ? Because("cannot look at " + target.path, code)
+                                     : NotAPlainFile(path, info.st_mode);
+      close(fd);
       return nullptr;
     }
     return std::unique_ptr<OutputFile>(new OutputFile(Way::kInPlace, fd, target.path));

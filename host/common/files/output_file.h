@@ -21,6 +21,8 @@
 //     rules ask): written through it, at its place.
 // A file of the program's own (OutputRules::throughLinks false) is always
 // a new file, which takes the name from whatever is there at the commit.
+// A file that is only ever a plain one (the settings) refuses all but the
+// first two, and the last, without opening them.
 #ifndef QUORVANE_HOST_COMMON_FILES_OUTPUT_FILE_H
 #define QUORVANE_HOST_COMMON_FILES_OUTPUT_FILE_H
 
@@ -68,6 +70,10 @@ struct OutputRules {
   // file gets (root writing a file of a user's): when they cannot be given,
   // nothing is written and Open says why.
   std::optional<FileOwner> owner;
+  // True: only a new file or a plain one is written; a named pipe, a
+  // device or a socket at the path is refused with what it is, and never
+  // opened, as opening a pipe waits for a reader.
+  bool onlyAPlainFile = false;
 };
 
 class OutputFile {
