@@ -456,15 +456,16 @@ TEST_F(ConfigCommandTest, TheListStaysItsOwners) {
       }
     }
   }
+  const ProgramForUser program(user, kProgram);
+  if (program.Path().empty()) GTEST_SKIP() << program.Problem();
   TempFolder home;
   GiveTo(user, home.path());
   WriteTextFile(home / ".xscreensaver", kList);  // root's
-  const ProgramResult result =
-      RunProgramAsUnprivileged(user, kProgram, {"config", "--add-to-xscreensaver"},
-                               {{"HOME", home.path()},
-                                {"XDG_CONFIG_HOME", home.path()},
-                                {"DISPLAY", ""},
-                                {"WAYLAND_DISPLAY", ""}});
+  const ProgramResult result = program.Run({"config", "--add-to-xscreensaver"},
+                                           {{"HOME", home.path()},
+                                            {"XDG_CONFIG_HOME", home.path()},
+                                            {"DISPLAY", ""},
+                                            {"WAYLAND_DISPLAY", ""}});
   EXPECT_EQ(result.status, 1);
   const std::vector<std::string> lines = Lines(result.err);
   ASSERT_EQ(lines.size(), 1u) << result.err;
