@@ -88,7 +88,8 @@ CommandSyntax ConfigSyntax(ConfigRequest* request) {
                     "of ~/.xscreensaver (made from XScreenSaver's defaults\n"
                     "when missing; the old file kept as ~/.xscreensaver.bak)"),
           Flag("--remove-from-xscreensaver", &request->removeFromXScreenSaver)
-              .Help("take that line out of the list again, and nothing else"),
+              .Help("take that entry out of the list again (every copy,\n"
+                    "enabled or not), and nothing else"),
       }};
 }
 

@@ -42,17 +42,16 @@ int RunConfigWindow() {
   const UserSettings loaded =
       LoadUserSettings("; the settings cannot be kept", SettingsAccess::kWrites);
   if (loaded.path.empty() || !loaded.writable) return 1;
-  SettingsStore store{loaded.path, loaded.message};
 
   const std::unique_ptr<SaverAddon> addon = LoadInstalledAddon();
   if (!addon) return 2;
-  BMessage settings(store.stored);
+  BMessage settings(loaded.message);
   std::unique_ptr<BScreenSaver> saver = addon->MakeSaver(&settings);
   if (!saver) return 1;
 
   std::atomic<bool> gone{false};
   std::atomic<int> status{0};
-  auto* window = new ConfigWindow(saver.get(), std::move(store), gone, status);
+  auto* window = new ConfigWindow(saver.get(), loaded.path, gone, status);
   standin::DrawViews(window);
   window->Lock();
   // The host offers the preview first; a saver that refuses it is only

@@ -5,9 +5,9 @@
 
 namespace quorvane {
 
-// Returns the exit status: 0 the settings were saved when the window
-// closed, 1 no desktop, no saver, or the settings could not be saved, 2 the
-// add-on could not be loaded.
+// Returns the exit status: 0 what was changed on the panel was saved when
+// the window closed (nothing, when nothing was), 1 no desktop, no saver, or
+// the settings could not be saved, 2 the add-on could not be loaded.
 int RunConfigWindow();
 
 }  // namespace quorvane

@@ -42,13 +42,20 @@ class PanelFrame : public BView {
 
 }  // namespace
 
-ConfigWindow::ConfigWindow(BScreenSaver* saver, SettingsStore store, std::atomic<bool>& gone,
-                           std::atomic<int>& status)
+ConfigWindow::ConfigWindow(BScreenSaver* saver, std::string settingsPath,
+                           std::atomic<bool>& gone, std::atomic<int>& status)
     : BWindow(BRect(0, 0, kWidth - 1, kHeight - 1), kConfigWindowTitle, B_TITLED_WINDOW, 0),
       saver_(saver),
-      store_(std::move(store)),
+      path_(std::move(settingsPath)),
       gone_(gone),
       status_(status) {
+  BMessage state;
+  saver_->SaveState(&state);
+  const SaverSettings opened = SettingsFrom(state);
+  const SaverSettings untouched = AsThePanelStoresThem(opened);
+  contrast_ = {opened.palpower, untouched.palpower, std::nullopt};
+  particles_ = {opened.particles, untouched.particles, std::nullopt};
+
   root_ = new BView(Bounds(), "background", B_FOLLOW_LEFT_TOP, B_WILL_DRAW);
   AddChild(root_);
   // The saver's name over its panel, as the platform's preferences show it.
@@ -67,10 +74,10 @@ ConfigWindow::ConfigWindow(BScreenSaver* saver, SettingsStore store, std::atomic
   root_->AddChild(new BButton(BRect(kWidth - 1 - kMargin - 80, kFrameBottom + 10,
                                     kWidth - 1 - kMargin, kFrameBottom + 36),
                               "test", "Test", new BMessage(kTestMessage)));
-  // The window closes as after Escape; if it has not closed when the grace
-  // is over, what the panel holds is saved all the same. The settings are
-  // whole words the sliders write, so any thread may read them.
-  escapeOnSignal_.emplace([this] { PostMessage(B_QUIT_REQUESTED); }, [this] { Save(); });
+  // The window closes as after Escape. One that has not closed when the
+  // grace is over is stuck (in a save on a disk that does not answer, say):
+  // the process then ends without another save, which would wait as long.
+  escapeOnSignal_.emplace([this] { PostMessage(B_QUIT_REQUESTED); });
 }
 
 ConfigWindow::~ConfigWindow() {
@@ -88,12 +95,28 @@ void ConfigWindow::SetPreviewTaken(bool taken) {
 }
 
 bool ConfigWindow::Save() {
-  const UnbrokenStep writing;
   BMessage state;
   saver_->SaveState(&state);
+  const SaverSettings now = SettingsFrom(state);
+  const std::optional<float> palpower = contrast_.Change(now.palpower);
+  const std::optional<int32_t> particles = particles_.Change(now.particles);
+  if (!palpower && !particles) return true;
+
+  const UnbrokenStep writing;
+  // Read again now: what a config --set or another window wrote since the
+  // window opened stays, and a damaged file is moved aside as at the start.
+  BMessage stored;
+  const LoadResult loaded = LoadSettingsFile(path_, &stored);
   std::string error;
-  if (SaveSettingsFile(store_.path, WithSettings(store_.stored, SettingsFrom(state)), &error)) {
-    return true;
+  if (loaded.unreadable) {
+    error = loaded.problem;
+  } else {
+    if (!loaded.problem.empty()) Say(loaded.problem);
+    if (SaveSettingsFile(path_, WithSettingsChanged(stored, palpower, particles), &error)) {
+      if (palpower) contrast_.written = palpower;
+      if (particles) particles_.written = particles;
+      return true;
+    }
   }
   Say("cannot save the settings: " + error);
   status_.store(1);

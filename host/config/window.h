@@ -1,11 +1,14 @@
 // The saver's preferences window: a frame around the view that the saver
 // builds its panel in, a line about the preview, and a Test button.
 // Closing it, Escape, or an ending signal (which presses Escape in it)
-// saves what the panel holds.
+// saves what was changed on the panel, and only that: the settings file as
+// it is then, which a config --set or another window may have changed
+// since the window opened, keeps everything else.
 #ifndef QUORVANE_HOST_CONFIG_WINDOW_H
 #define QUORVANE_HOST_CONFIG_WINDOW_H
 
 #include <atomic>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -22,18 +25,12 @@ namespace quorvane {
 
 inline constexpr const char* kConfigWindowTitle = "Blur - Quorvane preferences";
 
-// Where the window keeps the settings: the file, and what it held, so that
-// fields the saver does not know are kept.
-struct SettingsStore {
-  std::string path;
-  BMessage stored;
-};
-
 class ConfigWindow : public BWindow {
  public:
-  // The saver must outlive the window. `gone` is raised once the window and
-  // every view in it are destroyed; `status` becomes 1 if saving failed.
-  ConfigWindow(BScreenSaver* saver, SettingsStore store, std::atomic<bool>& gone,
+  // The saver, made with the settings of the file at `settingsPath`, must
+  // outlive the window. `gone` is raised once the window and every view in
+  // it are destroyed; `status` becomes 1 if saving failed.
+  ConfigWindow(BScreenSaver* saver, std::string settingsPath, std::atomic<bool>& gone,
                std::atomic<int>& status);
   ~ConfigWindow() override;
 
@@ -46,10 +43,30 @@ class ConfigWindow : public BWindow {
   bool QuitRequested() override;
 
  private:
+  // One setting as the window knows the file to hold it: as it was when the
+  // window opened, beside what the panel's slider stores for that value
+  // while the user leaves it alone (each slider stores its own reading of
+  // its setting whenever either of them moves), until the window writes it.
+  template <typename T>
+  struct Known {
+    T opened;
+    T untouched;
+    std::optional<T> written;
+    // `now`, when it is a change that the file does not hold yet.
+    std::optional<T> Change(T now) const {
+      const bool changed = written ? now != *written : now != opened && now != untouched;
+      return changed ? std::optional<T>(now) : std::nullopt;
+    }
+  };
+
+  // Writes the settings changed on the panel over the file as it is now;
+  // true when they were written, or none was changed.
   bool Save();
 
   BScreenSaver* saver_;
-  SettingsStore store_;
+  std::string path_;
+  Known<float> contrast_{};
+  Known<int32_t> particles_{};
   std::atomic<bool>& gone_;
   std::atomic<int>& status_;
   SaverProcess testRun_;

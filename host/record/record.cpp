@@ -116,9 +116,12 @@ int RecordEffect(const RecordOptions& options) {
   standin::UseBackend(standin::BackendKind::kOffscreen);
   HostedRun host;
   if (!host.LoadAddon()) return 2;
-  BMessage settings =
-      OverriddenSettings(LoadUserSettings("; recording with the default settings").message,
-                         options.palpower, options.particles);
+  // A recording never changes the settings file: a damaged one is read as
+  // the defaults and left where it is, as config --show leaves it.
+  BMessage settings = OverriddenSettings(
+      LoadUserSettings("; recording with the default settings", SettingsAccess::kReadOnly)
+          .message,
+      options.palpower, options.particles);
   std::unique_ptr<BScreenSaver> saver = host.MakeSaver(&settings);
   if (!saver) return 1;
 

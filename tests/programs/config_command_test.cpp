@@ -2,13 +2,20 @@
 // panel's ranges, and the settings file left alone by a refused value.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <Message.h>
@@ -16,8 +23,10 @@
 #include "common/hosting/addon.h"
 #include "common/settings/saver_settings.h"
 #include "common/settings/settings_format.h"
+#include "support/in_child.h"
 #include "support/run_program.h"
 #include "support/temp_folder.h"
+#include "support/unprivileged_user.h"
 
 namespace {
 
@@ -322,6 +331,201 @@ TEST_F(ConfigCommandTest, TheListsOptionsGoAlone) {
   EXPECT_NE(result.err.find("not in XScreenSaver's list: there is no"), std::string::npos)
       << result.err;
   EXPECT_FALSE(std::filesystem::exists(config_ / ".xscreensaver"));
+}
+
+// What the system says of a file, not past a link.
+struct stat LookAt(const std::string& path) {
+  struct stat info {};
+  lstat(path.c_str(), &info);
+  return info;
+}
+
+const std::string kList = "timeout:\t0:10:00\nprograms:\t\\\n\tmaze --root \\n\\\n\n";
+
+// The backup is the program's own file: whatever is at its name (a link to
+// another file, a link that leads nowhere, one to a device, a named pipe)
+// is replaced by a plain file that holds the list as it was, and nothing is
+// written through it or into it.
+TEST_F(ConfigCommandTest, TheBackupReplacesWhateverIsAtItsName) {
+  namespace fs = std::filesystem;
+  using Setup = std::function<void(const fs::path&)>;
+  const struct {
+    const char* what;
+    Setup setUp;
+    Setup check;  // what it led to is as it was
+  } cases[] = {
+      {"a link to another file",
+       [](const fs::path& home) {
+         WriteTextFile(home / "notes", "mine\n");
+         fs::create_symlink("notes", home / ".xscreensaver.bak");
+       },
+       [](const fs::path& home) { EXPECT_EQ(ReadTextFile(home / "notes"), "mine\n"); }},
+      {"a link that leads nowhere",
+       [](const fs::path& home) { fs::create_symlink("nowhere", home / ".xscreensaver.bak"); },
+       [](const fs::path& home) { EXPECT_FALSE(fs::exists(fs::symlink_status(home / "nowhere"))); }},
+      {"a link to a full device",
+       [](const fs::path& home) { fs::create_symlink("/dev/full", home / ".xscreensaver.bak"); },
+       [](const fs::path&) { EXPECT_TRUE(S_ISCHR(LookAt("/dev/full").st_mode)); }},
+      {"a named pipe",
+       [](const fs::path& home) { mkfifo((home / ".xscreensaver.bak").c_str(), 0600); }, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder home;
+    WriteTextFile(home / ".xscreensaver", kList);
+    c.setUp(home.path());
+    for (const char* option : {"--add-to-xscreensaver", "--remove-from-xscreensaver"}) {
+      SCOPED_TRACE(option);
+      const std::string before = ReadTextFile(home / ".xscreensaver");
+      const ProgramResult result = ConfigIn(home.path(), {option});
+      EXPECT_EQ(result.status, 0) << result.err;
+      // Read only as a plain file: a pipe would keep the test waiting.
+      ASSERT_TRUE(S_ISREG(LookAt(home / ".xscreensaver.bak").st_mode));
+      EXPECT_EQ(ReadTextFile(home / ".xscreensaver.bak"), before);
+      if (c.check) c.check(home.path());
+    }
+    EXPECT_EQ(ReadTextFile(home / ".xscreensaver"), kList);
+  }
+}
+
+// A change another program writes while the list is being written (the
+// daemon's settings dialog, during the seconds a slow disk takes to sync
+// the new file) is not written over: the edit starts again from the file
+// as it is now, and the backup holds that.
+TEST_F(ConfigCommandTest, AChangeWrittenMeanwhileIsKept) {
+  namespace fs = std::filesystem;
+  WriteTextFile(config_ / ".xscreensaver", kList);
+  const std::string gate = config_ / "gate";
+  WriteTextFile(gate, "");
+  std::string preload = QUORVANE_PAUSED_SYNC;
+  if (const char* more = std::getenv("LD_PRELOAD")) preload += std::string(":") + more;
+  std::string asan = "verify_asan_link_order=0";
+  if (const char* options = std::getenv("ASAN_OPTIONS")) asan = options + (":" + asan);
+  ProgramResult result;
+  std::thread config([&] {
+    result = RunProgram(kProgram, {"config", "--add-to-xscreensaver"},
+                        {{"HOME", config_.path()},
+                         {"XDG_CONFIG_HOME", config_.path()},
+                         {"DISPLAY", ""},
+                         {"WAYLAND_DISPLAY", ""},
+                         {"LD_PRELOAD", preload},
+                         {"ASAN_OPTIONS", asan},
+                         {"QUORVANE_TEST_SYNC_GATE", gate}});
+  });
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!fs::exists(gate + ".reached") && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  const bool reached = fs::exists(gate + ".reached");
+  // As the dialog writes it: a new file put in the old one's place.
+  const std::string changed = "timeout:\t0:05:00\nprograms:\t\\\n\tmaze --root \\n\\\n\n";
+  WriteTextFile(config_ / ".xscreensaver.new", changed);
+  fs::rename(config_ / ".xscreensaver.new", config_ / ".xscreensaver");
+  fs::remove(gate);
+  config.join();
+  ASSERT_TRUE(reached) << "the program never synced a file: " << result.err;
+  EXPECT_EQ(result.status, 0) << result.err;
+  const std::string now = ReadTextFile(config_ / ".xscreensaver");
+  EXPECT_EQ(now.rfind("timeout:\t0:05:00\n", 0), 0u) << now;
+  EXPECT_NE(now.find("quorvane -root"), std::string::npos) << now;
+  EXPECT_EQ(ReadTextFile(config_ / ".xscreensaver.bak"), changed);
+}
+
+// Run by root for a user's home (sudo -E keeps HOME), the list and its
+// backup stay the user's, the list with its own mode, so that the user's
+// daemon still reads it; run by a user on another user's file in the
+// user's home, which replacing would make the user's, it is refused.
+TEST_F(ConfigCommandTest, TheListStaysItsOwners) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root, to be root and to make another user's files";
+  const UnprivilegedUser user = TheUnprivilegedUser();
+  {
+    TempFolder home;
+    WriteTextFile(home / ".xscreensaver", kList);
+    chmod((home / ".xscreensaver").c_str(), 0600);
+    GiveTo(user, home.path());
+    for (const char* option : {"--add-to-xscreensaver", "--remove-from-xscreensaver"}) {
+      SCOPED_TRACE(option);
+      const ProgramResult result = ConfigIn(home.path(), {option});
+      EXPECT_EQ(result.status, 0) << result.err;
+      for (const char* name : {".xscreensaver", ".xscreensaver.bak"}) {
+        SCOPED_TRACE(name);
+        const struct stat info = LookAt(home / name);
+        EXPECT_EQ(info.st_uid, user.ids.uid);
+        EXPECT_EQ(info.st_gid, user.ids.gid);
+        EXPECT_EQ(info.st_mode & 07777, 0600u);
+      }
+    }
+  }
+  const ProgramForUser program(user, kProgram);
+  if (program.Path().empty()) GTEST_SKIP() << program.Problem();
+  TempFolder home;
+  GiveTo(user, home.path());
+  WriteTextFile(home / ".xscreensaver", kList);  // root's
+  const ProgramResult result = program.Run({"config", "--add-to-xscreensaver"},
+                                           {{"HOME", home.path()},
+                                            {"XDG_CONFIG_HOME", home.path()},
+                                            {"DISPLAY", ""},
+                                            {"WAYLAND_DISPLAY", ""}});
+  EXPECT_EQ(result.status, 1);
+  const std::vector<std::string> lines = Lines(result.err);
+  ASSERT_EQ(lines.size(), 1u) << result.err;
+  EXPECT_NE(lines[0].find("belongs to root"), std::string::npos) << lines[0];
+  EXPECT_EQ(ReadTextFile(home / ".xscreensaver"), kList);
+  EXPECT_EQ(LookAt(home / ".xscreensaver").st_uid, 0u);
+  EXPECT_FALSE(std::filesystem::exists(home / ".xscreensaver.bak"));
+}
+
+// Under a file size limit (ulimit -f) smaller than the list, writing it is
+// a failed write that is said, not a death by SIGXFSZ: status 1, one line
+// naming the cause, and the list as it was.
+TEST_F(ConfigCommandTest, AFileSizeLimitIsSaidAndLeavesTheListAsItWas) {
+  std::string list = "programs:\t\\\n";
+  for (int i = 0; i < 200; ++i) list += "\t\t\t\tmaze --root -delay " + std::to_string(i) + " \\n\\\n";
+  list += "\n";
+  WriteTextFile(config_ / ".xscreensaver", list);
+  ProgramResult result;
+  const std::string answer = InChild([&]() -> std::string {
+    const rlimit limit{4096, 4096};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return "no limit";
+    result = Config({"--add-to-xscreensaver"});
+    return std::to_string(result.status) + "\n" + result.err;
+  });
+  const std::vector<std::string> lines = Lines(answer);
+  ASSERT_EQ(lines.size(), 2u) << answer;
+  EXPECT_EQ(lines[0], "1");
+  EXPECT_NE(lines[1].find(std::strerror(EFBIG)), std::string::npos) << lines[1];
+  EXPECT_EQ(ReadTextFile(config_ / ".xscreensaver"), list);
+}
+
+// What adding and taking out say: a disabled entry of the saver's is said
+// to be disabled, with how to enable it; each entry taken out is named by
+// its number, and the user's own entries that run quorvane are said to stay.
+TEST_F(ConfigCommandTest, TheListsMessagesNameEachEntry) {
+  const std::string disabled = "programs:\t\\\n\tmaze --root \\n\\\n-\tquorvane -root \\n\\\n\n";
+  WriteTextFile(config_ / ".xscreensaver", disabled);
+  ProgramResult result = Config({"--add-to-xscreensaver"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  std::vector<std::string> lines = Lines(result.err);
+  ASSERT_EQ(lines.size(), 2u) << result.err;
+  EXPECT_NE(lines[0].find("number 2, but disabled"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[0].find("xscreensaver-settings"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[0].find("on line 3"), std::string::npos) << lines[0];
+  EXPECT_EQ(ReadTextFile(config_ / ".xscreensaver"), disabled);
+  EXPECT_FALSE(std::filesystem::exists(config_ / ".xscreensaver.bak"));
+
+  const std::string copies =
+      "programs:\t\\\n\tquorvane -root \\n\\\n\t\"Q\" quorvane -root -palpower 2 \\n\\\n"
+      "-\tquorvane -root \\n\\\n\n";
+  WriteTextFile(config_ / ".xscreensaver", copies);
+  result = Config({"--remove-from-xscreensaver"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  lines = Lines(result.err);
+  ASSERT_EQ(lines.size(), 2u) << result.err;
+  EXPECT_NE(lines[0].find("took 2 copies of \"quorvane -root\""), std::string::npos) << lines[0];
+  EXPECT_NE(lines[0].find("numbers 1 and 3"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[1].find("left number 2"), std::string::npos) << lines[1];
+  EXPECT_EQ(ReadTextFile(config_ / ".xscreensaver"),
+            "programs:\t\\\n\t\"Q\" quorvane -root -palpower 2 \\n\\\n\n");
 }
 
 }  // namespace

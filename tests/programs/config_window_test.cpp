@@ -29,6 +29,7 @@
 
 #include "support/close_window.h"
 #include "support/desktop_session.h"
+#include "support/held_file.h"
 #include "support/program_fixture.h"
 #include "support/run_program.h"
 #include "support/temp_folder.h"
@@ -144,14 +145,21 @@ class ConfigWindowTest : public program_test::DesktopProgramTest {
 
   // The contrast one step up from 2.5, as a person moves it; returns once
   // the panel shows it moved.
-  void MoveTheContrastUp() {
+  void MoveTheContrastUp() { MoveUp(0, 1); }
+
+  // The particle slider five steps up (one is less than a pixel).
+  void MoveTheParticlesUp() { MoveUp(1, 5); }
+
+  // The slider at `index` (from the top) `steps` steps up by the arrow key,
+  // once Tab has given it the focus; returns once the panel shows it moved.
+  void MoveUp(size_t index, int steps) {
     const std::vector<Bar> before = FindBars(Shot());
     ASSERT_EQ(before.size(), 2u);
-    Key("Tab");
-    Key("Right");
+    for (size_t i = 0; i <= index; ++i) Key("Tab");
+    for (int i = 0; i < steps; ++i) Key("Right");
     const std::vector<Bar> after = BarsOnceChanged(before);
     ASSERT_EQ(after.size(), 2u);
-    ASSERT_GT(after[0].fillEnd, before[0].fillEnd) << "the Contrast slider did not move";
+    ASSERT_GT(after[index].fillEnd, before[index].fillEnd) << "slider " << index << " did not move";
   }
 
   // What `quorvane config --show` says of the stored settings.
@@ -418,6 +426,179 @@ TEST_F(ConfigWindowTest, ClosedFromOutsideItSavesAndEnds) {
     c.close(window_);
     EXPECT_EQ(program_->Wait(kEndBound), 0) << Err();
     EXPECT_EQ(Shown(), "palpower=2.51\nnum_p=250\n");
+  }
+}
+
+// What closing saves is what was changed on the panel, over the file as it
+// is then: a config --set made while the window is open stays, a window
+// closed unchanged writes nothing, and neither does a second window beside
+// it. A slider left alone stores its own reading of its setting when the
+// other one moves (a stored 2.51 stands at 2.50), which is no change either.
+TEST_F(ConfigWindowTest, ClosingWritesOnlyWhatThePanelChangedOverWhatWasSetMeanwhile) {
+  const std::string stored = "palpower float 2.5\nnum_p int32 250\nextra int32 7\n";
+  const struct {
+    const char* what;
+    std::string stored;
+    std::string set;  // config --set while the window is open
+    std::function<void()> move;  // on the panel, after the set; none when empty
+    bool second;  // another window open beside it, closed unchanged
+    std::string shown;  // config --show at the end
+  } cases[] = {
+      {"closed unchanged", stored, "num_p=400", nullptr, false, "palpower=2.5\nnum_p=400\n"},
+      {"two windows closed unchanged", stored, "palpower=4", nullptr, true,
+       "palpower=4\nnum_p=250\n"},
+      {"the contrast moved", stored, "num_p=400", [this] { MoveTheContrastUp(); }, false,
+       "palpower=2.51\nnum_p=400\n"},
+      {"the particles moved beside a contrast the slider rounds",
+       "palpower float 2.51\nnum_p int32 250\nextra int32 7\n", "palpower=3",
+       [this] { MoveTheParticlesUp(); }, false, "palpower=3\nnum_p=255\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Store(c.stored);
+    ASSERT_NO_FATAL_FAILURE(Open());
+    std::unique_ptr<Process> second;
+    if (c.second) {
+      second = std::make_unique<Process>(std::vector<std::string>{kProgram, "config"}, Env(), "",
+                                         captures_ / "second-err");
+      const auto deadline = Clock::now() + program_test::kHungAfter;
+      while (desktop_test::VisibleWindows(xvfb_.Display(), kTitle).size() < 2 &&
+             Clock::now() < deadline) {
+        std::this_thread::sleep_for(milliseconds(50));
+      }
+      ASSERT_EQ(desktop_test::VisibleWindows(xvfb_.Display(), kTitle).size(), 2u)
+          << desktop_test::ReadFile(captures_ / "second-err");
+    }
+    const ProgramResult set = RunProgram(kProgram, {"config", "--set", c.set}, Env());
+    ASSERT_EQ(set.status, 0) << set.err;
+    const std::string setText = Stored();
+    if (c.move) {
+      ASSERT_NO_FATAL_FAILURE(c.move());
+    }
+    if (second) {
+      second->Signal(SIGTERM);
+      EXPECT_EQ(second->Wait(kEndBound), 0) << desktop_test::ReadFile(captures_ / "second-err");
+    }
+    Tool({"xdotool", "windowfocus", "--sync", window_});
+    CloseWithEscape();
+    EXPECT_EQ(Shown(), c.shown);
+    if (!c.move) {
+      EXPECT_EQ(Stored(), setText) << "the file was written";
+    }
+    EXPECT_NE(Stored().find("extra int32 7\n"), std::string::npos) << Stored();
+  }
+}
+
+// The names in the settings folder.
+std::vector<std::string> NamesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A named pipe put at the settings path while the window is open: it is no
+// settings file, and closing the window never opens it, which would wait
+// for a reader for ever. A change on the panel is saved as a plain file,
+// with the pipe moved aside as damaged, as a window opening over it would
+// do; a window closed unchanged leaves the pipe alone. The user who found
+// the window hung asked again, and then with Ctrl-C.
+TEST_F(ConfigWindowTest, APipePutAtTheSettingsPathNeverHoldsTheWindow) {
+  const struct {
+    const char* what;
+    bool move;
+    int signal;  // that closes the window; 0 for Escape
+  } cases[] = {
+      {"closed unchanged", false, 0},
+      {"ended unchanged by SIGTERM", false, SIGTERM},
+      {"the contrast moved", true, 0},
+      {"the contrast moved, ended by SIGTERM", true, SIGTERM},
+  };
+  const std::string damaged = SettingsPath() + ".damaged";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(config_ / "Quorvane");
+    std::filesystem::create_directories(config_ / "Quorvane");
+    Store("palpower float 2.5\nnum_p int32 250\n");
+    ASSERT_NO_FATAL_FAILURE(Open());
+    if (c.move) {
+      ASSERT_NO_FATAL_FAILURE(MoveTheContrastUp());
+    }
+    ASSERT_EQ(unlink(SettingsPath().c_str()), 0);
+    ASSERT_EQ(mkfifo(SettingsPath().c_str(), 0600), 0);
+    if (c.signal != 0) {
+      program_->Signal(c.signal);
+    } else {
+      Key("Escape");
+    }
+    int status = program_->Wait(kEndBound);
+    for (int again : {SIGTERM, SIGINT}) {
+      if (status != Process::kStillRunning) break;
+      program_->Signal(again);
+      status = program_->Wait(seconds(2));
+    }
+    EXPECT_EQ(status, 0) << Err();
+    EXPECT_EQ(Err().find(program_test::kGraceOver), std::string::npos) << Err();
+    struct stat info {};
+    if (!c.move) {
+      EXPECT_EQ(NamesIn(config_ / "Quorvane"), std::vector<std::string>{"Blur.settings"});
+      EXPECT_TRUE(lstat(SettingsPath().c_str(), &info) == 0 && S_ISFIFO(info.st_mode));
+      EXPECT_EQ(Err(), "");
+      continue;
+    }
+    EXPECT_NE(Err().find("quorvane: the settings file " + SettingsPath() +
+                         " is a named pipe, not a plain file; moved it to " + damaged),
+              std::string::npos)
+        << Err();
+    EXPECT_TRUE(lstat(damaged.c_str(), &info) == 0 && S_ISFIFO(info.st_mode));
+    EXPECT_TRUE(lstat(SettingsPath().c_str(), &info) == 0 && S_ISREG(info.st_mode));
+    EXPECT_EQ(Shown(), "palpower=2.51\nnum_p=250\n");
+  }
+}
+
+// A second signal ends the window at once, whatever it is doing: here its
+// save waits to read the settings file again while another program holds it
+// (a backup tool's lease), in the grace the first signal gave it or past it,
+// while the end waits for that save. Nothing was written, so the file stays
+// as it was.
+TEST_F(ConfigWindowTest, ASecondSignalEndsTheWindowAtOnceWhateverItIsDoing) {
+  const struct {
+    const char* what;
+    int second;
+    bool pastTheGrace;
+  } cases[] = {
+      {"SIGTERM again in the grace", SIGTERM, false},
+      {"SIGINT in the grace", SIGINT, false},
+      {"SIGINT past the grace", SIGINT, true},
+  };
+  const std::string stored = "palpower float 2.5\nnum_p int32 250\n";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Store(stored);
+    ASSERT_NO_FATAL_FAILURE(Open());
+    ASSERT_NO_FATAL_FAILURE(MoveTheContrastUp());
+    {
+      const HeldFile held(SettingsPath());
+      if (!held.Held()) GTEST_SKIP() << "this file system takes no leases";
+      program_->Signal(SIGTERM);
+      const auto deadline = Clock::now() + program_test::kHungAfter;
+      while (!held.Wanted() && Clock::now() < deadline &&
+             program_->Wait(milliseconds(20)) == Process::kStillRunning) {
+      }
+      ASSERT_TRUE(held.Wanted()) << "the save did not read the file: " << Err();
+      while (c.pastTheGrace && Err().find(program_test::kGraceOver) == std::string::npos &&
+             Clock::now() < deadline) {
+        std::this_thread::sleep_for(milliseconds(20));
+      }
+      ASSERT_EQ(program_->Wait(milliseconds(0)), Process::kStillRunning) << Err();
+      program_->Signal(c.second);
+      EXPECT_EQ(program_->Wait(kEndBound), 128 + c.second) << Err();
+    }
+    EXPECT_EQ(Err().find(program_test::kGraceOver) != std::string::npos, c.pastTheGrace) << Err();
+    EXPECT_EQ(Stored(), stored);
+    EXPECT_EQ(NamesIn(config_ / "Quorvane"), std::vector<std::string>{"Blur.settings"});
   }
 }
 

@@ -1,6 +1,7 @@
 // `quorvane record` as a user runs it: repeatable files in the formats it
 // makes itself, each holding exactly the frames shown, and clean failures.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -119,6 +120,50 @@ TEST_F(RecordProgramTest, OverridesStandInForTheStoredSettingsAndNeverReachTheFi
   back.insert(back.end(), {"--palpower", "1", "--particles", "250"});
   EXPECT_TRUE(RecordFile("back.rgb", back) == defaults) << "the overrides beat the file";
   EXPECT_EQ(ReadTextFile(settings), mine);
+}
+
+// The settings file is never changed by a recording: one that is damaged,
+// or no plain file at all, is recorded as the defaults and left as it is,
+// where a run would move it aside.
+TEST_F(RecordProgramTest, ADamagedSettingsFileIsRecordedAsTheDefaultsAndLeftAsItIs) {
+  const Words run = {"--frames", "4", "--clock-start", "55", "--format", "rgb24"};
+  const std::string defaults = RecordFile("defaults.rgb", run);
+  const std::string folder = config_ / "Quorvane";
+  const std::string settings = folder + "/Blur.settings";
+  static constexpr char kJunkBytes[] = "\x7f" "ELF\x02\x01\0\0 junk\xff\xfe\n";
+  const struct {
+    const char* what;
+    std::string text;  // empty: a named pipe in the file's place
+    std::string said;
+  } cases[] = {
+      {"cut", "palpower float 2.5\nnum_p in", "damaged settings file " + settings + ", line 2: "},
+      {"junk", std::string(kJunkBytes, sizeof kJunkBytes - 1),
+       "damaged settings file " + settings + ", line 1: "},
+      {"pipe", "", "the settings file " + settings + " is a named pipe, not a plain file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    if (c.text.empty()) {
+      ASSERT_EQ(mkfifo(settings.c_str(), 0600), 0);
+    } else {
+      WriteTextFile(settings, c.text);
+    }
+    const std::map<std::string, std::string> before = FolderContents(folder);
+    Words args = {"--out", out_ / (std::string(c.what) + ".rgb"), "--quiet"};
+    args.insert(args.end(), run.begin(), run.end());
+    const ProgramResult result = Record(args);
+    ExpectACleanRun(result);
+    EXPECT_TRUE(ReadTextFile(out_ / (std::string(c.what) + ".rgb")) == defaults);
+    EXPECT_TRUE(Contains(result.err, "quorvane: " + c.said)) << result.err;
+    EXPECT_TRUE(Contains(result.err, "using the default settings (the file is left as it is)\n"))
+        << result.err;
+    EXPECT_EQ(FolderContents(folder), before) << "nothing moved aside or written";
+    struct stat info {};
+    ASSERT_EQ(lstat(settings.c_str(), &info), 0);
+    EXPECT_EQ(S_ISFIFO(info.st_mode), c.text.empty());
+  }
 }
 
 TEST_F(RecordProgramTest, AFailedWriteLeavesNoFileSaysWhatFailedAndExitsWithOne) {

@@ -391,8 +391,12 @@ TEST_F(RecordVideoTest, HoweverTheRecordingEndsItsFfmpegEndsWithItAndLeavesNothi
       }
       recording.Signal(signal);
       EXPECT_EQ(recording.Wait(std::chrono::seconds(10)), -signal);
+      // What ffmpeg started itself (the stand-in's cat) holds its copies of
+      // the descriptors until it has seen its input end and gone: a moment
+      // after ffmpeg, on a busy machine.
       const auto grace = desktop_test::Clock::now() + std::chrono::seconds(3);
-      while (!Gone(ffmpeg) && desktop_test::Clock::now() < grace) {
+      while ((!Gone(ffmpeg) || !HoldersOf(scratch_.path()).empty()) &&
+             desktop_test::Clock::now() < grace) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
       }
       EXPECT_TRUE(Gone(ffmpeg)) << "ffmpeg is still there, in state " << StateOf(ffmpeg);

@@ -323,6 +323,52 @@ TEST_P(XScreenSaverListTest, TheUsersOwnFileKeepsEveryLineAndABackup) {
   EXPECT_EQ(UserFile(), own);
 }
 
+// The commands the daemon has started so far, from its log.
+std::vector<std::string> ForkedCommands(const std::string& log) {
+  std::vector<std::string> commands;
+  static const std::regex forked("forked \"([^\"]*)\" in pid");
+  for (std::sregex_iterator match(log.begin(), log.end(), forked), end; match != end; ++match) {
+    commands.push_back((*match)[1].str());
+  }
+  return commands;
+}
+
+// A list that ends in "\n\" with no line break after it, which the daemon
+// reads as any other: the saver goes after its last entry and runs by the
+// number said; taken out, that number runs something else; added again,
+// it is there once, at the same place.
+TEST_P(XScreenSaverListTest, AListEndedWithoutALineBreakIsReadAsTheDaemonReadsIt) {
+  const std::string own =
+      "mode:\tone\nselected:\t0\ntimeout:\t1:00:00\nlock:\tFalse\nfade:\tFalse\nunfade:\tFalse\n"
+      "splash:\tFalse\ndpmsEnabled:\tFalse\n"
+      "programs:\t\\\n\t\t\t\tmaze --root\t\t\t\t    \\n\\\n\t\t\t\tqix --root\t\t\t\t    \\n\\";
+  WriteTextFile(home_ / ".xscreensaver", own);
+  GiveTo(user_, home_.path());
+  int number = 0;
+  AddAndRunIt(&number);
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(number, 3);
+
+  std::string said;
+  EXPECT_EQ(Config("--remove-from-xscreensaver", &said), 0) << said;
+  EXPECT_NE(said.find("took \"quorvane -root\", number 3"), std::string::npos) << said;
+  EXPECT_EQ(UserFile().find("quorvane"), std::string::npos) << UserFile();
+  const size_t before = ForkedCommands(DaemonErr()).size();
+  ASSERT_TRUE(Command("-select", std::to_string(number))) << DaemonErr();
+  const auto deadline = Clock::now() + seconds(20);
+  while (ForkedCommands(DaemonErr()).size() == before && Clock::now() < deadline) {
+    std::this_thread::sleep_for(milliseconds(100));
+  }
+  const std::vector<std::string> commands = ForkedCommands(DaemonErr());
+  ASSERT_GT(commands.size(), before) << DaemonErr();
+  EXPECT_EQ(commands.back().find("quorvane"), std::string::npos) << commands.back();
+  ASSERT_TRUE(Command("-deactivate")) << DaemonErr();
+
+  EXPECT_EQ(Config("--add-to-xscreensaver", &said), 0) << said;
+  EXPECT_NE(said.find("number 3"), std::string::npos) << said;
+  EXPECT_EQ(Count(UserFile(), "quorvane -root"), 1u) << UserFile();
+}
+
 std::string DesktopName(const testing::TestParamInfo<Desktop>& info) {
   switch (info.param) {
     case Desktop::kOneScreen: return "OneScreen";

@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
@@ -92,9 +91,6 @@ ProgramForUser::ProgramForUser(const UnprivilegedUser& user, const std::string& 
                fs::copy_options::recursive | fs::copy_options::copy_symlinks, error);
     }
   }
-  if (!error && !CopySuppressions((to / "sanitizers").string())) {
-    error = std::make_error_code(static_cast<std::errc>(errno));
-  }
   if (error) {
     problem_ = "cannot copy the program for user " + std::to_string(user.ids.uid) + " to " +
                to.string() + ": " + error.message();
@@ -114,36 +110,7 @@ ProgramForUser::ProgramForUser(const UnprivilegedUser& user, const std::string& 
   path_ = copied;
 }
 
-bool ProgramForUser::CopySuppressions(const std::string& folder) {
-  namespace fs = std::filesystem;
-  for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "TSAN_OPTIONS", "UBSAN_OPTIONS"}) {
-    const char* value = getenv(name);
-    if (value == nullptr) continue;
-    std::string options = value;
-    const std::string key = "suppressions=";
-    const size_t at = options.find(key);
-    if (at == std::string::npos || (at != 0 && options[at - 1] != ':')) continue;
-    const size_t start = at + key.size();
-    const size_t end = options.find(':', start);
-    const std::string file = options.substr(start, end == std::string::npos ? end : end - start);
-    const fs::path copy =
-        fs::path(folder) / (std::string(name) + "-" + fs::path(file).filename().string());
-    std::error_code error;
-    fs::create_directories(folder, error);
-    if (!error) fs::copy_file(file, copy, fs::copy_options::overwrite_existing, error);
-    if (error) {
-      errno = error.value();
-      return false;
-    }
-    chmod(folder.c_str(), 0755);
-    chmod(copy.c_str(), 0644);
-    sanitizerOptions_[name] = options.replace(start, file.size(), copy.string());
-  }
-  return true;
-}
-
 ProgramResult ProgramForUser::Run(const std::vector<std::string>& args,
-                                  std::map<std::string, std::string> env) const {
-  env.insert(sanitizerOptions_.begin(), sanitizerOptions_.end());
+                                  const std::map<std::string, std::string>& env) const {
   return RunProgramAsUnprivileged(user_, path_, args, env);
 }

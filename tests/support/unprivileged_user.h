@@ -42,9 +42,8 @@ ProgramResult RunProgramAsUnprivileged(const UnprivilegedUser& user, const std::
 
 // The program of the build at `program` (its bin/ folder) as the user can
 // run it: for the test's own user that one, for another a copy of it with
-// what it loads and reads (lib/quorvane, libexec/quorvane, share/quorvane,
-// and a sanitized build's suppression files named in *SAN_OPTIONS) in a
-// folder anyone may enter, removed with the object. A build tree is often
+// what it loads and reads (lib/quorvane, libexec/quorvane, share/quorvane)
+// in a folder anyone may enter, removed with the object. A build tree is often
 // out of another user's reach, as a clone in root's home of mode 0700 is.
 class ProgramForUser {
  public:
@@ -56,20 +55,15 @@ class ProgramForUser {
   const std::string& Path() const { return path_; }
   const std::string& Problem() const { return problem_; }
 
-  // RunProgramAsUnprivileged with the copy, its sanitizers' options naming
-  // the copied suppression files.
+  // RunProgramAsUnprivileged with the copy.
   ProgramResult Run(const std::vector<std::string>& args,
-                    std::map<std::string, std::string> env) const;
+                    const std::map<std::string, std::string>& env) const;
 
  private:
-  // Copies the suppression file each sanitizer's options name, if any.
-  bool CopySuppressions(const std::string& folder);
-
   UnprivilegedUser user_;
   TempFolder copy_;
   std::string path_;
   std::string problem_;
-  std::map<std::string, std::string> sanitizerOptions_;
 };
 
 #endif  // QUORVANE_TESTS_SUPPORT_UNPRIVILEGED_USER_H

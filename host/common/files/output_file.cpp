@@ -16,6 +16,7 @@
 #include <cstring>
 
 #include "common/files/move_aside.h"
+#include "common/files/plain_file.h"
 #include "common/process/report.h"
 #include "common/process/standard_output.h"
 #include "common/process/standard_streams.h"
@@ -155,6 +156,10 @@ bool FindTarget(const std::string& path, Target* target, std::string* error) {
   return true;
 }
 
+std::string NotAPlainFile(const std::string& path, mode_t mode) {
+  return "cannot write " + path + ": it is " + KindOfFile(mode) + ", not a plain file";
+}
+
 // Whether path reaches the very file that descriptor 1 writes into, as
 // /dev/stdout does.
 bool IsStandardOutput(const std::string& path) {
@@ -186,9 +191,9 @@ int ConnectTo(const std::string& path) {
 }
 
 // A device, a pipe or a file reached through /proc/self/fd, opened to be
-// written as it is; -1 with errno.
-int OpenWhereItIs(const std::string& path) {
-  const int fd = open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+// written as it is, with `flags` besides; -1 with errno.
+int OpenWhereItIs(const std::string& path, int flags) {
+  const int fd = open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | flags);
   struct stat info;
   if (fd >= 0 && fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ftruncate(fd, 0) != 0) {
     const int code = errno;
@@ -348,15 +353,44 @@ std::unique_ptr<OutputFile> OutputFile::Open(const std::string& path, const Outp
       return nullptr;
     }
     target.path = path;
+  } else if (!rules.throughLinks) {
+    struct stat info;
+    const bool there = lstat(path.c_str(), &info) == 0;
+    if (!there && errno != ENOENT) {
+      *error = Because("cannot write " + path, errno);
+      return nullptr;
+    }
+    if ((there && S_ISDIR(info.st_mode)) || !IsAFileName(NameOf(path))) {
+      *error = "cannot write " + path + ": it is a folder";
+      return nullptr;
+    }
+    // A new file, which takes the name from whatever is there at the commit.
+    target.path = path;
   } else if (!FindTarget(path, &target, error)) {
     return nullptr;
   }
 
   if (target.kind == Target::Kind::kInPlace || target.kind == Target::Kind::kSocket) {
-    const int fd = target.kind == Target::Kind::kSocket ? ConnectTo(target.path)
-                                                        : OpenWhereItIs(target.path);
+    struct stat info {};
+    if (rules.onlyAPlainFile && (target.kind == Target::Kind::kSocket ||
+                                 (stat(target.path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)))) {
+      *error = NotAPlainFile(path, target.kind == Target::Kind::kSocket ? S_IFSOCK : info.st_mode);
+      return nullptr;
+    }
+    // A plain file reached through /proc/self/fd may give way to a pipe
+    // before the open, which must not wait for a reader then.
+    const int fd = target.kind == Target::Kind::kSocket
+                       ? ConnectTo(target.path)
+                       : OpenWhereItIs(target.path, rules.onlyAPlainFile ? O_NONBLOCK : 0);
     if (fd < 0) {
       *error = Because("cannot open " + target.path, errno);
+      return nullptr;
+    }
+    if (rules.onlyAPlainFile && (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))) {
+      const int code = errno;
+      *error = S_ISREG(info.st_mode) ? Because("cannot look at " + target.path, code)
+                                     : NotAPlainFile(path, info.st_mode);
+      close(fd);
       return nullptr;
     }
     return std::unique_ptr<OutputFile>(new OutputFile(Way::kInPlace, fd, target.path));
@@ -405,6 +439,9 @@ bool OutputFile::OpenInFolder(const std::string& target, bool existed, mode_t pe
     }
   }
   if (fd_ < 0 && !MakeNamedTemporary(rules.newPermissions, error)) return false;
+  // The owner first: root's chown() clears the set-ID bits that the mode
+  // may give next.
+  if (rules.owner && !GiveOwner(target, *rules.owner, error)) return false;
   // A replaced file keeps its permissions, then its ACL and the rest of its
   // attributes, which the mode's group bits (an ACL's mask) cannot stand in
   // for.
@@ -413,6 +450,23 @@ bool OutputFile::OpenInFolder(const std::string& target, bool existed, mode_t pe
     return false;
   }
   if (existed) KeepAttributes(target, fd_);
+  return true;
+}
+
+bool OutputFile::GiveOwner(const std::string& target, const FileOwner& owner,
+                           std::string* error) {
+  struct stat info;
+  if (fstat(fd_, &info) != 0) {
+    *error = Because(Cannot() + target, errno);
+    return false;
+  }
+  if (info.st_uid == owner.user && info.st_gid == owner.group) return true;
+  if (fchown(fd_, owner.user, owner.group) != 0) {
+    *error = Because("cannot give " + target + " to user " + std::to_string(owner.user) +
+                         ", group " + std::to_string(owner.group),
+                     errno);
+    return false;
+  }
   return true;
 }
 
@@ -482,6 +536,8 @@ bool OutputFile::CloseFile() {
   error_ = Because("cannot close " + shown_, errno);
   return false;
 }
+
+bool OutputFile::Ready() { return Flush() && Sync(); }
 
 bool OutputFile::Commit() {
   bool done = Flush() && Sync();

@@ -19,6 +19,10 @@
 //     that listens there (README, "Recording").
 //   this process's standard output (OnStandardOutput, or by name when the
 //     rules ask): written through it, at its place.
+// A file of the program's own (OutputRules::throughLinks false) is always
+// a new file, which takes the name from whatever is there at the commit.
+// A file that is only ever a plain one (the settings) refuses all but the
+// first two, and the last, without opening them.
 #ifndef QUORVANE_HOST_COMMON_FILES_OUTPUT_FILE_H
 #define QUORVANE_HOST_COMMON_FILES_OUTPUT_FILE_H
 
@@ -36,6 +40,12 @@
 
 namespace quorvane {
 
+// Who a file belongs to.
+struct FileOwner {
+  uid_t user = 0;
+  gid_t group = 0;
+};
+
 struct OutputRules {
   // False: fail with EEXIST's message when anything is at the path, a link
   // too, and never write anything there but a new file.
@@ -51,6 +61,19 @@ struct OutputRules {
   // False: a named temporary, as where the file system cannot make an
   // unnamed one. For tests of that way.
   bool unnamedWherePossible = true;
+  // False: whatever is at the path is replaced by a new file, a link
+  // itself rather than the file it leads to, a device, a pipe or a socket
+  // rather than written into: for a file of the program's own that nobody
+  // else writes, such as a backup. A folder there is refused all the same.
+  bool throughLinks = true;
+  // The owner and group the file is given, where they are not those a new
+  // file gets (root writing a file of a user's): when they cannot be given,
+  // nothing is written and Open says why.
+  std::optional<FileOwner> owner;
+  // True: only a new file or a plain one is written; a named pipe, a
+  // device or a socket at the path is refused with what it is, and never
+  // opened, as opening a pipe waits for a reader.
+  bool onlyAPlainFile = false;
 };
 
 class OutputFile {
@@ -74,6 +97,12 @@ class OutputFile {
   bool Write(const void* data, size_t size);
   const std::string& Error() const { return error_; }
 
+  // Writes out what is buffered and syncs it, the slow part of a commit,
+  // so that a Commit soon after has little more to do than to name the
+  // file: a writer looks at what it replaces in between. False, with
+  // Error(), when that fails.
+  bool Ready();
+
   // Writes out what is buffered, syncs the bytes and puts the file under
   // its name. False, with Error(), and nothing changed at the path when any
   // step fails. Once only.
@@ -87,6 +116,7 @@ class OutputFile {
 
   bool OpenInFolder(const std::string& target, bool existed, mode_t permissions,
                     const OutputRules& rules, std::string* error);
+  bool GiveOwner(const std::string& target, const FileOwner& owner, std::string* error);
   bool MakeNamedTemporary(mode_t permissions, std::string* error);
   bool Flush();
   bool WriteOut(const uint8_t* bytes, size_t size);

@@ -82,7 +82,7 @@ std::string KindOfFile(mode_t mode) {
 }
 
 bool ReadPlainFile(const std::string& path, size_t maxBytes, std::string* contents,
-                   std::string* error, int* failedCall) {
+                   std::string* error, int* failedCall, struct stat* opened) {
   int unused = 0;
   if (failedCall == nullptr) failedCall = &unused;
   *failedCall = 0;
@@ -106,6 +106,7 @@ bool ReadPlainFile(const std::string& path, size_t maxBytes, std::string* conten
     *error = TooLarge(path, maxBytes);
     return false;
   }
+  if (opened != nullptr) *opened = info;
   return ReadAll(file, path, maxBytes, contents, error, failedCall);
 }
 

@@ -5,6 +5,7 @@
 #ifndef QUORVANE_HOST_COMMON_FILES_PLAIN_FILE_H
 #define QUORVANE_HOST_COMMON_FILES_PLAIN_FILE_H
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstddef>
@@ -22,8 +23,9 @@ std::string KindOfFile(mode_t mode);
 // denied", "P is a named pipe, not a plain file"), and *failedCall, when
 // given, the errno of the call that failed, or 0 when what is there is not
 // a plain file of that size: a file that cannot be read is not a wrong one.
+// *opened, when given, describes the file read (past any links).
 bool ReadPlainFile(const std::string& path, size_t maxBytes, std::string* contents,
-                   std::string* error, int* failedCall = nullptr);
+                   std::string* error, int* failedCall = nullptr, struct stat* opened = nullptr);
 
 }  // namespace quorvane
 

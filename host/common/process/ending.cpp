@@ -16,6 +16,7 @@
 #include <mutex>
 #include <optional>
 #include <shared_mutex>
+#include <system_error>
 
 #include "common/process/report.h"
 #include "common/process/thread_start.h"
@@ -158,10 +159,36 @@ void StopUnbrokenSteps(std::chrono::milliseconds limit) { (void)Steps().try_lock
 // --- The watcher ---
 
 // Ends the process with the signal's status, once a step under way is done
-// or `wait` has passed.
-[[noreturn]] void EndOnSignal(int signal, std::chrono::milliseconds wait) {
-  StopUnbrokenSteps(wait);
-  EndNow(128 + signal);
+// or `wait` has passed, after saying `said` when there is something to say.
+// On a thread of its own: the watcher stays free for a second signal, which
+// must not wait for the step, nor for a stream that another thread holds.
+void EndOnSignal(int signal, std::chrono::milliseconds wait, std::string said) {
+  auto end = [signal, wait, said = std::move(said)] {
+    if (!said.empty()) Say(said);
+    StopUnbrokenSteps(wait);
+    EndNow(128 + signal);
+  };
+  try {
+    std::thread([end] {
+      standin::NameCurrentThread("ending");
+      end();
+    }).detach();
+  } catch (const std::system_error&) {
+    end();  // with no thread to be had, the watcher waits itself
+  }
+}
+
+// Ends the process now, for someone who asked twice: the listed names
+// removed, and of what the streams hold only what no thread is writing at
+// this moment, as a thread stuck in a write holds its stream.
+[[noreturn]] void EndAtOnce(int status) {
+  RemoveListedNames();
+  for (FILE* stream : {stdout, stderr}) {
+    if (ftrylockfile(stream) != 0) continue;
+    fflush_unlocked(stream);
+    funlockfile(stream);
+  }
+  _exit(status);
 }
 
 std::string Seconds(std::chrono::milliseconds length) {
@@ -204,8 +231,7 @@ struct EscapeAnswers {
     return top->serial_;
   }
 
-  // At the deadline: true when the process must be ended now, after the
-  // last words of the one that was asked, if it is still there.
+  // At the deadline: true when the process must be ended now.
   bool GraceIsOver(Ending* ending) {
     std::lock_guard<std::mutex> lock(mutex);
     const bool stillUp = top != nullptr && top->serial_ == ending->asked;
@@ -216,9 +242,6 @@ struct EscapeAnswers {
       ending->deadline = Clock::now() + kSignalGrace;
       return false;
     }
-    Say(std::string("still running ") + Seconds(kSignalGrace) + " after " +
-        SignalName(ending->signal) + "; ending now");
-    if (stillUp && top->lastWords_) top->lastWords_();
     return true;
   }
 
@@ -261,15 +284,19 @@ ProcessEnding::~ProcessEnding() {
 
 void ProcessEnding::Watch() {
   std::optional<EscapeAnswers::Ending> ending;
+  bool ended = false;  // the end is under way, on a thread of its own
   EscapeAnswers& answers = EscapeAnswers::Get();
   for (;;) {
     int timeout = -1;
-    if (ending) {
+    if (ending && !ended) {
       const auto left =
           std::chrono::ceil<std::chrono::milliseconds>(ending->deadline - Clock::now());
       timeout = static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
     }
-    pollfd ready[2] = {{signals_, POLLIN, 0}, {stop_[0], POLLIN, 0}};
+    // Once the end is under way the watcher is not told to stop: the thread
+    // that would stop it waits, so that the program does not go on to an
+    // ending of its own with another status meanwhile.
+    pollfd ready[2] = {{signals_, POLLIN, 0}, {ended ? -1 : stop_[0], POLLIN, 0}};
     const int got = poll(ready, 2, timeout);
     if (got < 0) {
       if (errno == EINTR) continue;
@@ -277,18 +304,28 @@ void ProcessEnding::Watch() {
     }
     if (ready[1].revents != 0) return;
     if (got == 0) {
-      if (answers.GraceIsOver(&*ending)) EndOnSignal(ending->signal, kSignalGrace);
+      if (answers.GraceIsOver(&*ending)) {
+        ended = true;
+        EndOnSignal(ending->signal, kSignalGrace,
+                    std::string("still running ") + Seconds(kSignalGrace) + " after " +
+                        SignalName(ending->signal) + "; ending now");
+      }
       continue;
     }
     signalfd_siginfo info;
     if (read(signals_, &info, sizeof info) != static_cast<ssize_t>(sizeof info)) continue;
     const int signal = static_cast<int>(info.ssi_signo);
-    // Someone who asks twice does not want to wait for the saver's end.
-    if (ending) EndOnSignal(signal, std::chrono::milliseconds(0));
+    // Someone who asks twice does not want to wait: for the saver's end, for
+    // a step under way, or for the end already under way.
+    if (ending || ended) EndAtOnce(128 + signal);
     const uint64_t asked = answers.Press();
-    // Nothing is shown that Escape would end: the settings are loading, the
-    // display is starting, the settings are being written.
-    if (asked == 0) EndOnSignal(signal, kSignalGrace);
+    if (asked == 0) {
+      // Nothing is shown that Escape would end: the settings are loading,
+      // the display is starting, the settings are being written.
+      ended = true;
+      EndOnSignal(signal, kSignalGrace, "");
+      continue;
+    }
     ending = EscapeAnswers::Ending{signal, asked, Clock::now() + kSignalGrace};
   }
 }
@@ -316,8 +353,7 @@ void MakeWriteSignalsErrors() {
   sigaction(SIGXFSZ, &ignore, nullptr);
 }
 
-EscapeOnSignal::EscapeOnSignal(std::function<void()> press, std::function<void()> lastWords)
-    : press_(std::move(press)), lastWords_(std::move(lastWords)) {
+EscapeOnSignal::EscapeOnSignal(std::function<void()> press) : press_(std::move(press)) {
   EscapeAnswers& answers = EscapeAnswers::Get();
   std::lock_guard<std::mutex> lock(answers.mutex);
   serial_ = ++answers.made;

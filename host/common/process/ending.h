@@ -9,9 +9,11 @@
 // what is shown and the process has kSignalGrace to end by itself; where
 // nothing is shown that Escape would end, or the grace runs out, it ends
 // with 128 + the signal's number once a step under way is done. A second
-// one ends it at once. A command that shows nothing (record, bench) lets
-// them end the process as they end any program. Every other signal of the
-// set ends it as it always does; all of them remove the listed names first.
+// one ends it at once, whatever the process is doing: the watcher itself
+// never waits for a file, a disk or another thread. A command that shows
+// nothing (record, bench) lets them end the process as they end any
+// program. Every other signal of the set ends it as it always does; all of
+// them remove the listed names first.
 #ifndef QUORVANE_HOST_COMMON_PROCESS_ENDING_H
 #define QUORVANE_HOST_COMMON_PROCESS_ENDING_H
 
@@ -73,12 +75,13 @@ void MakeWriteSignalsErrors();
 
 // What Escape ends while this lives, for a command that ends by Escape. The
 // first signal then calls `press` (on the watcher's thread, never once this
-// is gone) instead of ending the process; if this is still there when the
-// grace is over, `lastWords` runs, when given, and the process ends. The
-// latest one made answers; they go in the reverse order of their making.
+// is gone) instead of ending the process; `press` only asks, and must not
+// wait. If this is still there when the grace is over, the process ends.
+// The latest one made answers; they go in the reverse order of their
+// making.
 class EscapeOnSignal {
  public:
-  explicit EscapeOnSignal(std::function<void()> press, std::function<void()> lastWords = nullptr);
+  explicit EscapeOnSignal(std::function<void()> press);
   ~EscapeOnSignal();
   EscapeOnSignal(const EscapeOnSignal&) = delete;
   EscapeOnSignal& operator=(const EscapeOnSignal&) = delete;
@@ -87,7 +90,6 @@ class EscapeOnSignal {
   friend struct EscapeAnswers;
 
   std::function<void()> press_;
-  std::function<void()> lastWords_;
   uint64_t serial_ = 0;
   EscapeOnSignal* below_ = nullptr;
 };
@@ -95,7 +97,7 @@ class EscapeOnSignal {
 // A step that an end by signal waits for instead of cutting it short: a
 // file being replaced. Any number of threads may hold one at a time; an end
 // waits for them at most kSignalGrace, as a disk that hangs must not keep
-// the process from ending.
+// the process from ending, and a second signal does not wait at all.
 class UnbrokenStep {
  public:
   UnbrokenStep();

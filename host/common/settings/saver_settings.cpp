@@ -83,19 +83,49 @@ SaverSettings SettingsFrom(const BMessage& message) {
   return settings;
 }
 
-BMessage WithSettings(const BMessage& stored, const SaverSettings& settings) {
+SaverSettings AsThePanelStoresThem(const SaverSettings& settings) {
+  SaverSettings stored;
+  // The slider stands at the hundredths cut toward zero, inside its range
+  // (a contrast that is no number at its low end), and stores hundredths /
+  // 100 as a float.
+  const double hundredths = std::trunc(static_cast<double>(settings.palpower) * 100.0);
+  const double standing = hundredths > kMinContrast
+                              ? std::min(hundredths, static_cast<double>(kMaxContrast))
+                              : static_cast<double>(kMinContrast);
+  stored.palpower = static_cast<float>(static_cast<int32_t>(standing) / 100.0);
+  stored.particles = std::clamp(settings.particles, kMinNumP, kMaxNumP);
+  return stored;
+}
+
+BMessage WithSettingsChanged(const BMessage& stored, std::optional<float> palpower,
+                             std::optional<int32_t> particles) {
   BMessage merged(stored.what);
-  merged.AddFloat(kPalpowerField, settings.palpower);
-  merged.AddInt32(kParticlesField, settings.particles);
-  char* name = nullptr;
-  type_code type = 0;
-  int32 count = 0;
-  for (int32 i = 0; stored.GetInfo(B_ANY_TYPE, i, &name, &type, &count) == B_OK; ++i) {
-    const std::string_view field(name);
-    if (field == kPalpowerField || field == kParticlesField) continue;
-    CopyField(stored, name, type, count, &merged);
+  // The fields of `stored` that `wanted` names, copied as they are.
+  const auto copy = [&stored, &merged](auto wanted) {
+    char* name = nullptr;
+    type_code type = 0;
+    int32 count = 0;
+    for (int32 i = 0; stored.GetInfo(B_ANY_TYPE, i, &name, &type, &count) == B_OK; ++i) {
+      if (wanted(std::string_view(name))) CopyField(stored, name, type, count, &merged);
+    }
+  };
+  // The two settings first, where the file has always had them.
+  if (palpower) {
+    merged.AddFloat(kPalpowerField, *palpower);
+  } else {
+    copy([](std::string_view field) { return field == kPalpowerField; });
   }
+  if (particles) {
+    merged.AddInt32(kParticlesField, *particles);
+  } else {
+    copy([](std::string_view field) { return field == kParticlesField; });
+  }
+  copy([](std::string_view field) { return field != kPalpowerField && field != kParticlesField; });
   return merged;
+}
+
+BMessage WithSettings(const BMessage& stored, const SaverSettings& settings) {
+  return WithSettingsChanged(stored, settings.palpower, settings.particles);
 }
 
 bool ApplySetting(std::string_view assignment, SaverSettings* settings, std::string* error) {

@@ -77,6 +77,16 @@ SaverSettings SettingsFrom(const BMessage& message);
 // `stored` with the two fields set to `settings`; every other field of it
 // is kept as it was.
 BMessage WithSettings(const BMessage& stored, const SaverSettings& settings);
+// `stored` with those of the two settings that are given set to them; every
+// other field, and a setting that is not given, kept as it was.
+BMessage WithSettingsChanged(const BMessage& stored, std::optional<float> palpower,
+                             std::optional<int32_t> particles);
+
+// What the panel's sliders store for the settings they were set to when the
+// user leaves them alone: each slider stores its own reading of its setting
+// whenever either of them moves. The contrast in the slider's whole
+// hundredths, cut toward zero, inside its range; the count inside its.
+SaverSettings AsThePanelStoresThem(const SaverSettings& settings);
 
 // "palpower=2.5" or "num_p=400" applied to *settings. False with *error one
 // line that names the setting and what it takes when the name is unknown or

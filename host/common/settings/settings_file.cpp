@@ -95,7 +95,9 @@ bool SaveSettingsFile(const std::string& path, const BMessage& settings, std::st
     *error = Because("cannot create the folder " + folder, errno);
     return false;
   }
-  return WriteWholeFile(path, text, OutputRules{}, error);
+  OutputRules rules;
+  rules.onlyAPlainFile = true;
+  return WriteWholeFile(path, text, rules, error);
 }
 
 }  // namespace quorvane

@@ -45,7 +45,8 @@ LoadResult LoadSettingsFile(const std::string& path, BMessage* into,
 
 // Writes the message to path atomically, making the folder first if needed.
 // A file kept as a link (into a dotfiles folder) is replaced where the link
-// points, and the link stays.
+// points, and the link stays. The settings file is only ever a plain file:
+// a named pipe, a device or a socket at the path is refused, never opened.
 bool SaveSettingsFile(const std::string& path, const BMessage& settings, std::string* error);
 
 }  // namespace quorvane

@@ -26,7 +26,7 @@ struct UserSettings {
 // What loading may do on disk. A command that may write the settings (a
 // run's first file, config --set, the preferences window) makes the
 // settings folder and moves a damaged file aside so that nothing is lost;
-// one that only reads them (config --show) changes nothing. One whose job
+// one that only reads them (config --show, a recording) changes nothing. One whose job
 // is to write them (config --set and --reset, the preferences window)
 // cannot do it over a file that cannot be read, and says so as it says a
 // missing folder.

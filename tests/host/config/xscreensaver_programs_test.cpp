@@ -75,16 +75,17 @@ TEST(AddToPrograms, PutsTheEntryLastAndKeepsEveryOtherLine) {
     const ProgramsEdit edit = AddToPrograms(c.before);
     ASSERT_EQ(edit.outcome, Outcome::kChanged) << edit.error;
     EXPECT_EQ(edit.text, c.after);
-    EXPECT_EQ(edit.number, c.number);
+    EXPECT_EQ(edit.saver.number, c.number);
     // Taking it out again gives back the file byte for byte.
     const ProgramsEdit undone = RemoveFromPrograms(edit.text);
     ASSERT_EQ(undone.outcome, Outcome::kChanged) << undone.error;
     EXPECT_EQ(undone.text, c.undone.empty() ? c.before : c.undone);
-    EXPECT_EQ(undone.number, c.number);
+    ASSERT_EQ(undone.removed.size(), 1u);
+    EXPECT_EQ(undone.removed[0].number, c.number);
     // And the second time there is nothing to do.
     const ProgramsEdit again = AddToPrograms(edit.text);
     EXPECT_EQ(again.outcome, Outcome::kUnchanged);
-    EXPECT_EQ(again.number, c.number);
+    EXPECT_EQ(again.saver.number, c.number);
   }
 }
 
@@ -93,55 +94,133 @@ TEST(AddToPrograms, FindsTheSaverInEveryFormTheListWritesIt) {
     std::string list;
     int number;
     std::string entry;
+    bool disabled = false;
+    int line = 1;
   } cases[] = {
-      {"programs: a \\n\\\n" + kEnds, 2, "quorvane -root"},
-      {"programs: \\\n-\t\tquorvane -root \\n\\\n a \\n\n", 1, "-\t\tquorvane -root"},
+      {"programs: a \\n\\\n" + kEnds, 2, "quorvane -root", false, 2},
+      {"programs: \\\n-\t\tquorvane -root \\n\\\n a \\n\n", 1, "-\t\tquorvane -root", true, 2},
       {"programs: a \\n b \\n\\\n  GL: \"Quorvane\" /usr/bin/quorvane --root -palpower 3 \\n\n", 3,
-       "GL: \"Quorvane\" /usr/bin/quorvane --root -palpower 3"},
+       "GL: \"Quorvane\" /usr/bin/quorvane --root -palpower 3", false, 2},
       {"programs:\tquorvane -delay 100 -root\n", 1, "quorvane -delay 100 -root"},
+      // An enabled one is the one named, though a disabled one comes first.
+      {"programs: \\\n - quorvane -root \\n\\\n a \\n\\\n /usr/bin/quorvane -root \\n\n", 3,
+       "/usr/bin/quorvane -root", false, 4},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.list);
     const ProgramsEdit edit = AddToPrograms(c.list);
     EXPECT_EQ(edit.outcome, Outcome::kUnchanged);
-    EXPECT_EQ(edit.number, c.number);
-    EXPECT_EQ(edit.entry, c.entry);
+    EXPECT_EQ(edit.saver.number, c.number);
+    EXPECT_EQ(edit.saver.text, c.entry);
+    EXPECT_EQ(edit.saver.disabled, c.disabled);
+    EXPECT_EQ(edit.saver.line, c.line);
   }
 }
 
-TEST(RemoveFromPrograms, TakesOutOnlyTheSaversLines) {
+// Only the entry adding makes, enabled or disabled, every copy of it, each
+// said with its number; the user's own entries that run quorvane stay, and
+// so does every part of another entry, the "\n" that ends it included.
+TEST(RemoveFromPrograms, TakesOutOnlyTheEntryAddingMakes) {
   const struct {
     const char* what;
     std::string before;
-    Outcome outcome;
-    std::string after;
+    std::string after;  // empty: nothing to take out
+    std::vector<int> removed;
+    std::vector<int> kept = {};
   } cases[] = {
-      {"on the setting's own line", "mode:\tone\nprograms:\tquorvane --root\nlock:\tFalse\n",
-       Outcome::kChanged, "mode:\tone\nprograms:\nlock:\tFalse\n"},
+      {"on the setting's own line", "mode:\tone\nprograms:\tquorvane -root\nlock:\tFalse\n",
+       "mode:\tone\nprograms:\nlock:\tFalse\n", {1}},
       {"on the setting's own line, the list going on",
-       "programs:\tquorvane --root \\n\\\n a \\n\n", Outcome::kChanged,
-       "programs:\t\\\n a \\n\n"},
-      {"two of them, and disabled ones count",
-       "programs: \\\n" + kGoesOn + " a \\n\\\n- quorvane --root \\n\\\n b \\n\\\n\n",
-       Outcome::kChanged, "programs: \\\n a \\n\\\n b \\n\\\n\n"},
+       "programs:\tquorvane -root \\n\\\n a \\n\n", "programs:\t\\\n a \\n\n", {1}},
+      {"every copy, a disabled one too",
+       "programs: \\\n" + kGoesOn + " a \\n\\\n-\tquorvane  -root \\n\\\n b \\n\\\n\n",
+       "programs: \\\n a \\n\\\n b \\n\\\n\n", {1, 3}},
       {"an entry over two lines",
-       "programs: \\\n a \\n\\\n quorvane \\\n -root \\n\\\n b \\n\n", Outcome::kChanged,
-       "programs: \\\n a \\n\\\n b \\n\n"},
-      {"not there", kDaemonsOwn, Outcome::kUnchanged, ""},
-      {"sharing its line with another", "programs: a \\n quorvane -root \\n\n", Outcome::kWrong,
-       ""},
+       "programs: \\\n a \\n\\\n quorvane \\\n -root \\n\\\n b \\n\n",
+       "programs: \\\n a \\n\\\n b \\n\n", {2}},
+      {"the user's own variants stay",
+       "programs: \\\n  \"Quorvane bright\" quorvane -root -palpower 4.80 \\n\\\n" + kGoesOn +
+           "- GL: /opt/old/bin/quorvane --root -fps \\n\\\n\n",
+       "programs: \\\n  \"Quorvane bright\" quorvane -root -palpower 4.80 \\n\\\n"
+       "- GL: /opt/old/bin/quorvane --root -fps \\n\\\n\n",
+       {2}, {1, 3}},
+      {"the \\n of the entry before, on the saver's line, stays",
+       "programs: \\\n  maze -root \\\n  \\n quorvane -root \\n\\\n  pyro -root \\n\n",
+       "programs: \\\n  maze -root \\\n  \\n \\\n  pyro -root \\n\n", {2}},
+      {"on the line of the entry after it",
+       "programs: a \\n quorvane -root \\n b \\n\n", "programs: a \\n  b \\n\n", {2}},
+      {"sharing the setting's line", "programs: quorvane -root \\n a \\n\n",
+       "programs:  a \\n\n", {1}},
+      {"not there", kDaemonsOwn, "", {}},
+      {"only variants there", "programs: \\\n quorvane -root -palpower 2 \\n\\\n\n", "", {},
+       {1}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const ProgramsEdit edit = RemoveFromPrograms(c.before);
-    EXPECT_EQ(edit.outcome, c.outcome) << edit.error;
-    if (c.outcome == Outcome::kChanged) {
-      EXPECT_EQ(edit.text, c.after);
-    }
-    if (c.outcome == Outcome::kWrong) {
-      EXPECT_NE(edit.error.find("line 1"), std::string::npos);
-    }
+    EXPECT_EQ(edit.outcome, c.after.empty() ? Outcome::kUnchanged : Outcome::kChanged)
+        << edit.error;
+    EXPECT_EQ(edit.text, c.after);
+    std::vector<int> removed, kept;
+    for (const ListedEntry& entry : edit.removed) removed.push_back(entry.number);
+    for (const ListedEntry& entry : edit.kept) kept.push_back(entry.number);
+    EXPECT_EQ(removed, c.removed);
+    EXPECT_EQ(kept, c.kept);
   }
+}
+
+// The list as XScreenSaver's daemon reads ~/.xscreensaver, whose reader is
+// its own and not Xrm's: a line ending in a backslash goes on however many
+// come before it, "\\n" is no end of an entry, the name in any case.
+TEST(ProgramsEdits, ReadTheListAsTheDaemonDoes) {
+  const struct {
+    const char* what;
+    std::string before;
+    int number;          // the saver's, once added
+    std::string after;   // where the added text is not simply kEnds at the end
+  } cases[] = {
+      {"a file that ends in \\n\\ without a line break: the backslash goes on",
+       "programs: \\\n  a -root \\n\\\n  b -root \\n\\", 3,
+       "programs: \\\n  a -root \\n\\\n  b -root \\n\\\n" + kEnds},
+      {"two backslashes before the line break go on too",
+       "programs: \\\n  a -root \\\\\n  b -root \\n\n", 2,
+       "programs: \\\n  a -root \\\\\n  b -root \\n\\\n" + kEnds},
+      {"a backslash before \\n makes it no end of an entry", "programs: a \\\\n b \\n\n", 2,
+       "programs: a \\\\n b \\n\\\n" + kEnds},
+      {"the name in capitals", "Programs: a \\n\n", 2, "Programs: a \\n\\\n" + kEnds},
+      {"a comment that goes on takes the next line in",
+       "# old list: \\\nprograms: x \\n\nprograms: a \\n b \\n\n", 3,
+       "# old list: \\\nprograms: x \\n\nprograms: a \\n b \\n\\\n" + kEnds},
+      {"escapes in the entries", "programs: a\\tb \\n \\\"c\\\" d \\n\n", 3,
+       "programs: a\\tb \\n \\\"c\\\" d \\n\\\n" + kEnds},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ProgramsEdit edit = AddToPrograms(c.before);
+    ASSERT_EQ(edit.outcome, Outcome::kChanged) << edit.error;
+    EXPECT_EQ(edit.saver.number, c.number);
+    EXPECT_EQ(edit.text, c.after);
+    // Taken out again, and added again: one copy, at the same place.
+    const ProgramsEdit undone = RemoveFromPrograms(edit.text);
+    ASSERT_EQ(undone.outcome, Outcome::kChanged) << undone.error;
+    ASSERT_EQ(undone.removed.size(), 1u);
+    EXPECT_EQ(undone.removed[0].number, c.number);
+    const ProgramsEdit again = AddToPrograms(undone.text);
+    ASSERT_EQ(again.outcome, Outcome::kChanged) << again.error;
+    EXPECT_EQ(again.saver.number, c.number);
+  }
+}
+
+// Where no added line would come out as one more entry, nothing is added
+// and the user is told what to add by hand: the daemon drops the last two
+// characters of a file whose last line has no line break when the first of
+// them is a backslash, so no line after it keeps this list as it is.
+TEST(AddToPrograms, RefusesAnEndNoLineCanFollow) {
+  const ProgramsEdit edit = AddToPrograms("programs: a \\n sleep 1 \\x");
+  EXPECT_EQ(edit.outcome, Outcome::kWrong);
+  EXPECT_NE(edit.error.find("line 1"), std::string::npos) << edit.error;
+  EXPECT_NE(edit.error.find("by hand"), std::string::npos) << edit.error;
+  EXPECT_EQ(edit.text, "");
 }
 
 TEST(ProgramsEdits, RefuseAFileWithoutOneList) {
@@ -185,7 +264,7 @@ TEST(ProgramsFileFromDefaults, TakesTheSystemsListAsTheDaemonWritesIt) {
   EXPECT_EQ(file.substr(file.size() - list.size()), list);
   EXPECT_EQ(file.find("lock"), std::string::npos);
   EXPECT_EQ(file.find("timeout"), std::string::npos);
-  EXPECT_EQ(AddToPrograms(file).number, 3);
+  EXPECT_EQ(AddToPrograms(file).saver.number, 3);
 
   EXPECT_FALSE(ProgramsFileFromDefaults("*timeout: 0:10:00\nprograms: a\n", &file, &error));
   EXPECT_EQ(error, "it has no *programs: setting");
@@ -208,7 +287,7 @@ TEST(ProgramsFileFromDefaults, KeepsEveryEntryOfTheInstalledDefaults) {
   EXPECT_GT(entries, 100u);
   const ProgramsEdit edit = AddToPrograms(file);
   ASSERT_EQ(edit.outcome, Outcome::kChanged) << edit.error;
-  EXPECT_EQ(edit.number, static_cast<int>(entries) + 1);
+  EXPECT_EQ(edit.saver.number, static_cast<int>(entries) + 1);
   EXPECT_EQ(edit.text.substr(0, file.size() - 2), file.substr(0, file.size() - 2));
 }
 

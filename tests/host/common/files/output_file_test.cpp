@@ -2,7 +2,8 @@
 // theirs: the same outcome with the unnamed temporary file and with the
 // named one that file systems without unnamed files get, nothing left when
 // it is abandoned or its process ends, and the things that are written in
-// place (a pipe, a socket, a device) kept as they are.
+// place (a pipe, a socket, a device) kept as they are, and never taken for
+// the settings file.
 #include "common/files/output_file.h"
 
 #include <fcntl.h>
@@ -48,10 +49,6 @@ struct stat LookAt(const std::string& path) {
   struct stat info {};
   lstat(path.c_str(), &info);
   return info;
-}
-
-bool Contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
 }
 
 OutputRules Rules(bool unnamed, bool replace = true) {
@@ -306,6 +303,49 @@ TEST_F(OutputFileTest, ANewFileOnlyRefusesAnythingAtTheName) {
   EXPECT_EQ(Entries(here_.path()).size(), before.size() + 2);
 }
 
+// A file of the program's own (throughLinks off) replaces whatever is at
+// its name, by both ways: a link to another file or to a device, a link
+// that leads nowhere, a named pipe and a socket become the new file, and
+// nothing is written through them or into them. A folder stays refused.
+TEST_F(OutputFileTest, AFileOfItsOwnReplacesWhateverIsAtItsName) {
+  WriteTextFile(elsewhere_ / "other", "theirs");
+  const struct {
+    const char* what;
+    std::function<void(const std::string&)> make;
+  } cases[] = {
+      {"a link to another file",
+       [&](const std::string& at) { fs::create_symlink(elsewhere_ / "other", at); }},
+      {"a link to a full device", [](const std::string& at) { fs::create_symlink("/dev/full", at); }},
+      {"a link that leads nowhere",
+       [&](const std::string& at) { fs::create_symlink(elsewhere_ / "nowhere", at); }},
+      {"a named pipe", [](const std::string& at) { mkfifo(at.c_str(), 0600); }},
+      {"a plain file", [](const std::string& at) { WriteTextFile(at, "old"); }},
+  };
+  for (bool unnamed : {true, false}) {
+    SCOPED_TRACE(WayName(unnamed));
+    OutputRules rules = Rules(unnamed);
+    rules.throughLinks = false;
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.what);
+      const std::string at = here_ / "own";
+      c.make(at);
+      std::string error;
+      ASSERT_TRUE(WriteWholeFile(at, "new", rules, &error)) << error;
+      ASSERT_TRUE(S_ISREG(LookAt(at).st_mode));
+      EXPECT_EQ(ReadTextFile(at), "new");
+      EXPECT_EQ(Entries(here_.path()), Names{"own"});
+      EXPECT_EQ(ReadTextFile(elsewhere_ / "other"), "theirs");
+      EXPECT_EQ(Entries(elsewhere_.path()), Names{"other"});
+      fs::remove(at);
+    }
+    fs::create_directory(here_ / "own");
+    std::string error;
+    EXPECT_FALSE(WriteWholeFile(here_ / "own", "new", rules, &error));
+    EXPECT_EQ(error, "cannot write " + here_ / "own" + ": it is a folder");
+    fs::remove(here_ / "own");
+  }
+}
+
 // A listening Unix socket that collects what one client sends.
 class SocketReader {
  public:
@@ -338,40 +378,62 @@ class SocketReader {
   std::thread thread_;
 };
 
-TEST_F(OutputFileTest, SettingsSavedToAPipeOrASocketReachTheReaderWhichStaysWhatItWas) {
+// The settings file is only ever a plain file: a pipe, a socket or a device
+// put at its name is refused with what it is and never opened (a pipe's
+// open would wait for a reader), and each stays what it was.
+TEST_F(OutputFileTest, SettingsAreNeverWrittenIntoAPipeASocketOrADevice) {
   BMessage settings;
   settings.AddInt32("num_p", 40);
   const std::string fifo = here_ / "fifo";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string linked = here_ / "link";
+  ASSERT_EQ(symlink("fifo", linked.c_str()), 0);
   const std::string socketPath = here_ / "socket";
-  SocketReader socketReader(socketPath);
-
-  PipeReader pipeReader(fifo);
-  std::string error;
-  EXPECT_TRUE(SaveSettingsFile(fifo, settings, &error)) << error;
-  const std::string heard = pipeReader.Finish();
-  EXPECT_TRUE(Contains(heard, "num_p int32 40\n")) << heard;
-  EXPECT_TRUE(S_ISFIFO(LookAt(fifo).st_mode));
-
-  EXPECT_TRUE(SaveSettingsFile(socketPath, settings, &error)) << error;
-  EXPECT_TRUE(Contains(socketReader.Finish(), "num_p int32 40\n"));
-  EXPECT_TRUE(S_ISSOCK(LookAt(socketPath).st_mode));
-  EXPECT_EQ(Entries(here_.path()), (Names{"fifo", "socket"}));
-}
-
-TEST_F(OutputFileTest, SettingsSavedToADeviceStayInTheDeviceAndAFullOneIsTold) {
   const std::string null = DeviceLike("/dev/null", here_.path());
   const std::string full = DeviceLike("/dev/full", here_.path());
-  if (null.empty() || full.empty()) GTEST_SKIP() << "cannot make a device node here";
-  BMessage settings;
-  settings.AddInt32("num_p", 40);
-  std::string error;
-  EXPECT_TRUE(SaveSettingsFile(null, settings, &error)) << error;
-  EXPECT_FALSE(SaveSettingsFile(full, settings, &error));
-  EXPECT_EQ(error, "cannot write to " + full + ": " + std::strerror(ENOSPC));
-  for (const std::string& device : {null, full}) EXPECT_TRUE(S_ISCHR(LookAt(device).st_mode)) << device;
+  const struct {
+    const char* what;
+    std::string path;
+    const char* kind;
+  } cases[] = {
+      {"a named pipe with a reader", fifo, "a named pipe"},
+      {"a link to that pipe", linked, "a named pipe"},
+      {"a socket that listens", socketPath, "a socket"},
+      {"a device that takes everything", null, "a character device"},
+      {"a device that is always full", full, "a character device"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.path.empty()) continue;  // no device node could be made here
+    // Whoever listens hears nothing.
+    std::optional<PipeReader> pipeReader;
+    std::optional<SocketReader> socketReader;
+    if (c.path == socketPath) {
+      socketReader.emplace(socketPath);
+    } else if (S_ISFIFO(LookAt(fifo).st_mode)) {
+      pipeReader.emplace(fifo);
+    }
+    const struct stat before = LookAt(c.path);
+    std::string error;
+    EXPECT_FALSE(SaveSettingsFile(c.path, settings, &error));
+    EXPECT_EQ(error, "cannot write " + c.path + ": it is " + c.kind + ", not a plain file");
+    if (pipeReader) {
+      EXPECT_EQ(pipeReader->Finish(), "");
+    }
+    if (socketReader) {
+      EXPECT_EQ(socketReader->Finish(), "");
+    }
+    const struct stat after = LookAt(c.path);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+  }
+  EXPECT_EQ(Entries(here_.path()).count("Quorvane"), 0u);
+  for (const std::string& name : Entries(here_.path())) {
+    EXPECT_TRUE(name == "fifo" || name == "link" || name == "socket" || name == "null" ||
+                name == "full")
+        << name << " was left beside them";
+  }
 }
-
 
 TEST_F(OutputFileTest, TheProcessesOwnEndsRemoveTheTemporaryNameToo) {
   const struct {

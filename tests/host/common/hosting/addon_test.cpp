@@ -6,8 +6,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <Message.h>
+#include <Slider.h>
+#include <View.h>
 
 #include "common/settings/saver_settings.h"
 #include "support/settings_message.h"
@@ -73,6 +76,9 @@ void Add(BMessage* message, const char* name, const Field& field) {
 // The host says what a run uses from a settings message (config --show
 // prints it; the overrides and the hack's sliders go by the same facts); the
 // saver reads the message itself. Whatever the message holds, the two agree.
+// So do they on what the saver's panel stores for those settings when the
+// user moves a slider: the other one's own reading of its setting, which the
+// preferences window tells from a change of the user's.
 TEST(SaverAddon, TheAddOnReadsEveryMessageAsTheHostSaysARunUsesIt) {
   constexpr type_code kFloat = B_FLOAT_TYPE;
   constexpr type_code kInt32 = B_INT32_TYPE;
@@ -120,6 +126,26 @@ TEST(SaverAddon, TheAddOnReadsEveryMessageAsTheHostSaysARunUsesIt) {
     BMessage state;
     ASSERT_EQ(saver->SaveState(&state), B_OK);
     EXPECT_TRUE(HoldsSettings(state, expected.palpower, expected.particles));
+
+    BView panel(BRect(0, 0, 400, 260), "config", B_FOLLOW_LEFT_TOP, B_WILL_DRAW);
+    saver->StartConfig(&panel);
+    BMessage shown;
+    ASSERT_EQ(saver->SaveState(&shown), B_OK);
+    EXPECT_TRUE(HoldsSettings(shown, expected.palpower, expected.particles))
+        << "building the panel changed the settings";
+    std::vector<BSlider*> sliders;
+    for (int32 i = 0; i < panel.CountChildren(); ++i) {
+      if (auto* slider = dynamic_cast<BSlider*>(panel.ChildAt(i))) sliders.push_back(slider);
+    }
+    ASSERT_EQ(sliders.size(), 2u);
+    for (BSlider* moved : sliders) {
+      moved->Invoke();
+      BMessage stored;
+      ASSERT_EQ(saver->SaveState(&stored), B_OK);
+      const SaverSettings untouched = AsThePanelStoresThem(expected);
+      EXPECT_TRUE(HoldsSettings(stored, untouched.palpower, untouched.particles));
+    }
+    saver->StopConfig();
   }
 }
 
