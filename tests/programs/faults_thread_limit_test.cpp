@@ -21,6 +21,7 @@
 #include "support/in_child.h"
 #include "support/run_program.h"
 #include "support/temp_folder.h"
+#include "support/unprivileged_user.h"
 
 namespace {
 
@@ -72,6 +73,9 @@ TEST(ThreadLimitFaults, ARefusedThreadIsOneLineAndStatusOneAtEveryCount) {
       {"a hack's run", {"--root", "--frames", "5"}, true},
   };
   const UserIds user = AUserOfItsOwn();
+  // The build tree may be out of that user's reach (a clone in root's home).
+  const ProgramForUser program(UnprivilegedUser{user, true}, kProgram);
+  if (program.Path().empty()) GTEST_SKIP() << program.Problem();
   const std::string refused = "quorvane: cannot start the thread '";
   const std::string because = "': " + std::string(std::strerror(EAGAIN));
   for (const Limited& run : runs) {
@@ -93,7 +97,7 @@ TEST(ThreadLimitFaults, ARefusedThreadIsOneLineAndStatusOneAtEveryCount) {
         {"WAYLAND_DISPLAY", ""},
         {"XSCREENSAVER_WINDOW", ""}};
     // Its settings and images in place first, which a first run tells of.
-    const ProgramResult first = RunProgramAs(user, kProgram, args, env);
+    const ProgramResult first = RunProgramAs(user, program.Path(), args, env);
     ASSERT_EQ(first.status, 0) << first.err;
     const std::string clip = folder / "clip.gif";
     const std::string recorded = fs::exists(clip) ? ReadTextFile(clip) : "";
@@ -104,7 +108,7 @@ TEST(ThreadLimitFaults, ARefusedThreadIsOneLineAndStatusOneAtEveryCount) {
       const std::string said = InChild([&] {
         const rlimit processes{limit, limit};
         if (setrlimit(RLIMIT_NPROC, &processes) != 0) return std::string("no limit");
-        const ProgramResult result = RunProgramAs(user, kProgram, args, env);
+        const ProgramResult result = RunProgramAs(user, program.Path(), args, env);
         return std::to_string(result.status) + "\n" + result.err;
       });
       const std::string status = said.substr(0, said.find('\n'));
