@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <sys/syscall.h>
 
@@ -105,63 +107,92 @@ pid_t StartChild(const std::vector<std::string>& argv,
   const char* err = options.errPath.empty() ? "/dev/null" : options.errPath.c_str();
   const UserIds* user = options.user;
   const pid_t parent = getpid();
-  // Where the child says what stopped it before its program ran; closed by
-  // the exec, so the parent reads nothing once the program runs. One start
-  // at a time, so that no other child holds this pipe open meanwhile.
-  static std::mutex starting;
-  std::unique_lock<std::mutex> one(starting);
-  int report[2];
-  if (pipe2(report, O_CLOEXEC) != 0) {
-    *problem = "cannot start " + argv[0] + ": no pipe: " + std::strerror(errno);
-    return -1;
-  }
-
-  // Between the fork and the exec only what is safe in the child of a
-  // process with threads. The streams open as the test's user, so the
-  // capture files may lie where the other user cannot write.
-  const pid_t pid = Forker::Fork([&] {
-    close(report[0]);
-    const auto fail = [&](int step) {
-      const int said[2] = {step, errno};
-      if (write(report[1], said, sizeof said) < 0) _exit(126);
-      _exit(126);
-    };
-    if (!OpenAs("/dev/null", O_RDONLY, STDIN_FILENO)) fail(0);
-    if (!OpenAs(out, O_WRONLY | O_CREAT | O_TRUNC, STDOUT_FILENO)) fail(1);
-    if (!OpenAs(err, O_WRONLY | O_CREAT | O_TRUNC, STDERR_FILENO)) fail(2);
-    if (user != nullptr &&
-        (setgroups(0, nullptr) != 0 || setresgid(user->gid, user->gid, user->gid) != 0 ||
-         setresuid(user->uid, user->uid, user->uid) != 0)) {
-      fail(3);
+  // A child that has not reached its program after this long is stuck
+  // before it: a sanitizer's fork in a process with threads can leave the
+  // child waiting on a lock that another thread held at the fork. It is
+  // killed and started again, rather than holding the test until ctest's
+  // limit.
+  constexpr int kStuckAfterMs = 10000;
+  constexpr int kTries = 3;
+  for (int tryNumber = 1;; ++tryNumber) {
+    // Where the child says what stopped it before its program ran; closed by
+    // the exec, so the parent reads nothing once the program runs. One start
+    // at a time, so that no other child holds this pipe open meanwhile.
+    static std::mutex starting;
+    std::unique_lock<std::mutex> one(starting);
+    int report[2];
+    if (pipe2(report, O_CLOEXEC) != 0) {
+      *problem = "cannot start " + argv[0] + ": no pipe: " + std::strerror(errno);
+      return -1;
     }
-    // After the change of user, which clears it.
-    if (!EndWithTheTestProcess(parent, options.endSignal)) fail(4);
-    execve(argvPointers[0], argvPointers.data(), envPointers.data());
-    fail(5);
-  });
-  const int forkError = errno;
-  close(report[1]);
-  one.unlock();
-  if (pid < 0) {
+
+    // Between the fork and the exec only what is safe in the child of a
+    // process with threads. The streams open as the test's user, so the
+    // capture files may lie where the other user cannot write.
+    const pid_t pid = Forker::Fork([&] {
+      close(report[0]);
+      const auto fail = [&](int step) {
+        const int said[2] = {step, errno};
+        if (write(report[1], said, sizeof said) < 0) _exit(126);
+        _exit(126);
+      };
+      if (!OpenAs("/dev/null", O_RDONLY, STDIN_FILENO)) fail(0);
+      if (!OpenAs(out, O_WRONLY | O_CREAT | O_TRUNC, STDOUT_FILENO)) fail(1);
+      if (!OpenAs(err, O_WRONLY | O_CREAT | O_TRUNC, STDERR_FILENO)) fail(2);
+      if (user != nullptr &&
+          (setgroups(0, nullptr) != 0 || setresgid(user->gid, user->gid, user->gid) != 0 ||
+           setresuid(user->uid, user->uid, user->uid) != 0)) {
+        fail(3);
+      }
+      // After the change of user, which clears it.
+      if (!EndWithTheTestProcess(parent, options.endSignal)) fail(4);
+      execve(argvPointers[0], argvPointers.data(), envPointers.data());
+      fail(5);
+    });
+    const int forkError = errno;
+    close(report[1]);
+    one.unlock();
+    if (pid < 0) {
+      close(report[0]);
+      *problem = "cannot start " + argv[0] + ": " + std::strerror(forkError);
+      return -1;
+    }
+    int said[2] = {0, 0};
+    pollfd ready{report[0], POLLIN, 0};
+    int polled;
+    do {
+      polled = poll(&ready, 1, kStuckAfterMs);
+    } while (polled < 0 && errno == EINTR);
+    if (polled == 0 && tryNumber < kTries) {
+      close(report[0]);
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+      continue;
+    }
+    ssize_t got = 0;
+    if (polled > 0) {
+      do {
+        got = read(report[0], said, sizeof said);
+      } while (got < 0 && errno == EINTR);
+    }
     close(report[0]);
-    *problem = "cannot start " + argv[0] + ": " + std::strerror(forkError);
+    if (polled == 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+      *problem = "cannot start " + argv[0] + ": stuck before its program ran, " +
+                 std::to_string(kTries) + " times";
+      return -1;
+    }
+    if (got <= 0) return pid;
+    waitpid(pid, nullptr, 0);
+    const std::string steps[] = {"cannot open /dev/null: ",
+                                 "cannot open " + std::string(out) + ": ",
+                                 "cannot open " + std::string(err) + ": ",
+                                 "cannot become user " +
+                                     std::to_string(user != nullptr ? user->uid : 0) + ": ",
+                                 "the test process is gone: ", ""};
+    const int step = said[0] >= 0 && said[0] <= 5 ? said[0] : 5;
+    *problem = "cannot start " + argv[0] + ": " + steps[step] + std::strerror(said[1]);
     return -1;
   }
-  int said[2] = {0, 0};
-  ssize_t got;
-  do {
-    got = read(report[0], said, sizeof said);
-  } while (got < 0 && errno == EINTR);
-  close(report[0]);
-  if (got <= 0) return pid;
-  waitpid(pid, nullptr, 0);
-  const std::string steps[] = {"cannot open /dev/null: ",
-                               "cannot open " + std::string(out) + ": ",
-                               "cannot open " + std::string(err) + ": ",
-                               "cannot become user " +
-                                   std::to_string(user != nullptr ? user->uid : 0) + ": ",
-                               "the test process is gone: ", ""};
-  const int step = said[0] >= 0 && said[0] <= 5 ? said[0] : 5;
-  *problem = "cannot start " + argv[0] + ": " + steps[step] + std::strerror(said[1]);
-  return -1;
 }
