@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/files/output_file.h"
+#include "common/files/path_target.h"
 #include "common/files/plain_file.h"
 #include "common/process/ending.h"
 #include "common/process/report.h"

@@ -16,6 +16,7 @@
 #include <cstring>
 
 #include "common/files/move_aside.h"
+#include "common/files/path_target.h"
 #include "common/files/plain_file.h"
 #include "common/process/report.h"
 #include "common/process/standard_output.h"
@@ -28,147 +29,14 @@ namespace {
 constexpr size_t kBufferBytes = 1 << 20;
 // Fresh temporary names to try before giving up on a folder full of them.
 constexpr int kNameTries = 100;
-// As many links in a row as the system itself follows.
-constexpr int kMostLinks = 40;
 constexpr size_t kRandomLetters = 8;
 constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 
-// --- What the path names ---
-
-struct Target {
-  enum class Kind {
-    kNewFile,      // nothing there yet: a file is made at path
-    kRegularFile,  // a regular file at path, to be replaced as a whole
-    kInPlace,      // opened at path and written into as it is
-    kSocket,       // a Unix socket at path, connected to and written into
-  };
-  Kind kind = Kind::kNewFile;
-  // For a new or regular file, the name at the end of any links, in the
-  // folder where the file lives; otherwise the path as given, which the
-  // system itself follows.
-  std::string path;
-  mode_t permissions = 0;  // those of the regular file
-};
-
-std::string NameOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-bool SameFile(const struct stat& a, const struct stat& b) {
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
-// The text of the link at path, or false with *code.
-bool ReadLink(const std::string& path, size_t sizeHint, std::string* text, int* code) {
-  std::vector<char> buffer(sizeHint + 2);
-  for (;;) {
-    const ssize_t got = readlink(path.c_str(), buffer.data(), buffer.size());
-    if (got < 0) {
-      *code = errno;
-      return false;
-    }
-    if (static_cast<size_t>(got) < buffer.size()) {
-      text->assign(buffer.data(), static_cast<size_t>(got));
-      return true;
-    }
-    buffer.resize(buffer.size() * 2);  // the link grew since it was looked at
-  }
-}
-
-// Where the links at path lead by their text: *end is the first name on the
-// way that is not a link, and *info describes it when *exists.
-bool FollowLinks(const std::string& path, std::string* end, struct stat* info, bool* exists,
-                 std::string* error) {
-  std::string current = path;
-  for (int links = 0; links <= kMostLinks; ++links) {
-    if (lstat(current.c_str(), info) != 0) {
-      if (errno != ENOENT) {
-        *error = Because("cannot write " + current, errno);
-        return false;
-      }
-      *end = current;
-      *exists = false;
-      return true;
-    }
-    if (!S_ISLNK(info->st_mode)) {
-      *end = current;
-      *exists = true;
-      return true;
-    }
-    std::string text;
-    int code = 0;
-    if (!ReadLink(current, static_cast<size_t>(info->st_size), &text, &code)) {
-      *error = Because("cannot read the link " + current, code);
-      return false;
-    }
-    current = !text.empty() && text.front() == '/' ? text : FolderOf(current) + "/" + text;
-  }
-  *error = Because("cannot write " + path, ELOOP);
-  return false;
-}
-
-bool IsAFileName(const std::string& name) { return !name.empty() && name != "." && name != ".."; }
-
-// Fills *target, or answers false with *error (naming the path) when there
-// is a folder at path or a link cannot be followed. Symbolic links are
-// followed to the file they lead to, so that the link stays a link.
-bool FindTarget(const std::string& path, Target* target, std::string* error) {
-  struct stat opened;  // what the system reaches at path
-  const bool there = stat(path.c_str(), &opened) == 0;
-  if (!there && errno != ENOENT) {
-    *error = Because("cannot write " + path, errno);
-    return false;
-  }
-  if (there && S_ISDIR(opened.st_mode)) {
-    *error = "cannot write " + path + ": it is a folder";
-    return false;
-  }
-  if (there && !S_ISREG(opened.st_mode)) {
-    target->kind = S_ISSOCK(opened.st_mode) ? Target::Kind::kSocket : Target::Kind::kInPlace;
-    target->path = path;
-    return true;
-  }
-
-  std::string end;
-  struct stat found;
-  bool endThere = false;
-  if (!FollowLinks(path, &end, &found, &endThere, error)) return false;
-  if (!there && !endThere) {
-    if (!IsAFileName(NameOf(end))) {
-      *error = "cannot write " + path + ": it names a folder, not a file";
-      return false;
-    }
-    target->kind = Target::Kind::kNewFile;
-    target->path = end;
-    return true;
-  }
-  if (there && endThere && SameFile(opened, found)) {
-    target->kind = Target::Kind::kRegularFile;
-    target->path = end;
-    target->permissions = found.st_mode & 07777;
-    return true;
-  }
-  // The links' text leads somewhere other than the system goes, as it does
-  // for /dev/stdout through /proc/self/fd: only the path itself reaches it.
-  target->kind = Target::Kind::kInPlace;
-  target->path = path;
-  return true;
-}
+// --- Opening what is written in place ---
 
 std::string NotAPlainFile(const std::string& path, mode_t mode) {
   return "cannot write " + path + ": it is " + KindOfFile(mode) + ", not a plain file";
 }
-
-// Whether path reaches the very file that descriptor 1 writes into, as
-// /dev/stdout does.
-bool IsStandardOutput(const std::string& path) {
-  struct stat named, out;
-  return stat(path.c_str(), &named) == 0 && fstat(STDOUT_FILENO, &out) == 0 &&
-         named.st_dev == out.st_dev && named.st_ino == out.st_ino;
-}
-
-// --- Opening what is written in place ---
 
 // A stream connection to the Unix socket at path, or -1 with errno.
 int ConnectTo(const std::string& path) {
@@ -322,12 +190,6 @@ void SyncFolder(int folder) {
 
 }  // namespace
 
-std::string FolderOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 int WriteAll(int fd, const void* bytes, size_t size) {
   const auto* next = static_cast<const uint8_t*>(bytes);
   while (size > 0) {
@@ -344,42 +206,20 @@ int WriteAll(int fd, const void* bytes, size_t size) {
 
 std::unique_ptr<OutputFile> OutputFile::Open(const std::string& path, const OutputRules& rules,
                                              std::string* error) {
-  if (rules.standardOutputByName && IsStandardOutput(path)) return OnStandardOutput(error);
-  Target target;
-  if (!rules.replace) {
-    struct stat info;
-    if (lstat(path.c_str(), &info) == 0) {
-      *error = Because("cannot create " + path, EEXIST);
-      return nullptr;
-    }
-    target.path = path;
-  } else if (!rules.throughLinks) {
-    struct stat info;
-    const bool there = lstat(path.c_str(), &info) == 0;
-    if (!there && errno != ENOENT) {
-      *error = Because("cannot write " + path, errno);
-      return nullptr;
-    }
-    if ((there && S_ISDIR(info.st_mode)) || !IsAFileName(NameOf(path))) {
-      *error = "cannot write " + path + ": it is a folder";
-      return nullptr;
-    }
-    // A new file, which takes the name from whatever is there at the commit.
-    target.path = path;
-  } else if (!FindTarget(path, &target, error)) {
-    return nullptr;
-  }
-
-  if (target.kind == Target::Kind::kInPlace || target.kind == Target::Kind::kSocket) {
+  const std::optional<PathTarget> found = FindPathTarget(path, rules, error);
+  if (!found) return nullptr;
+  const PathTarget& target = *found;
+  if (target.kind == PathTarget::Kind::kStandardOutput) return OnStandardOutput(error);
+  if (target.kind == PathTarget::Kind::kInPlace || target.kind == PathTarget::Kind::kSocket) {
     struct stat info {};
-    if (rules.onlyAPlainFile && (target.kind == Target::Kind::kSocket ||
+    if (rules.onlyAPlainFile && (target.kind == PathTarget::Kind::kSocket ||
                                  (stat(target.path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)))) {
-      *error = NotAPlainFile(path, target.kind == Target::Kind::kSocket ? S_IFSOCK : info.st_mode);
+      *error = NotAPlainFile(path, target.kind == PathTarget::Kind::kSocket ? S_IFSOCK : info.st_mode);
       return nullptr;
     }
     // A plain file reached through /proc/self/fd may give way to a pipe
     // before the open, which must not wait for a reader then.
-    const int fd = target.kind == Target::Kind::kSocket
+    const int fd = target.kind == PathTarget::Kind::kSocket
                        ? ConnectTo(target.path)
                        : OpenWhereItIs(target.path, rules.onlyAPlainFile ? O_NONBLOCK : 0);
     if (fd < 0) {
@@ -396,7 +236,7 @@ std::unique_ptr<OutputFile> OutputFile::Open(const std::string& path, const Outp
     return std::unique_ptr<OutputFile>(new OutputFile(Way::kInPlace, fd, target.path));
   }
   std::unique_ptr<OutputFile> file(new OutputFile(Way::kUnnamed, -1, target.path));
-  const bool existed = target.kind == Target::Kind::kRegularFile;
+  const bool existed = target.kind == PathTarget::Kind::kRegularFile;
   if (!file->OpenInFolder(target.path, existed, target.permissions, rules, error)) return nullptr;
   return file;
 }

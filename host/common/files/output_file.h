@@ -113,9 +113,6 @@ class OutputFile {
 bool WriteWholeFile(const std::string& path, std::string_view contents, const OutputRules& rules,
                     std::string* error);
 
-// The folder part of path: "." for a bare name, "/" at the top.
-std::string FolderOf(const std::string& path);
-
 // Writes all `size` bytes to fd, going on after short writes and
 // interruptions: 0, or the errno of the write that failed.
 int WriteAll(int fd, const void* bytes, size_t size);

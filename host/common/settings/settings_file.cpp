@@ -6,6 +6,7 @@
 
 #include "common/files/move_aside.h"
 #include "common/files/output_file.h"
+#include "common/files/path_target.h"
 #include "common/files/plain_file.h"
 #include "common/process/report.h"
 #include "common/settings/settings_format.h"
