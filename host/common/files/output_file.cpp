@@ -3,9 +3,7 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/random.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <sys/xattr.h>
 #include <time.h>
 #include <unistd.h>
@@ -15,9 +13,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include "common/files/in_place.h"
 #include "common/files/move_aside.h"
 #include "common/files/path_target.h"
-#include "common/files/plain_file.h"
 #include "common/process/report.h"
 #include "common/process/standard_output.h"
 #include "common/process/standard_streams.h"
@@ -31,46 +29,6 @@ constexpr size_t kBufferBytes = 1 << 20;
 constexpr int kNameTries = 100;
 constexpr size_t kRandomLetters = 8;
 constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-
-// --- Opening what is written in place ---
-
-std::string NotAPlainFile(const std::string& path, mode_t mode) {
-  return "cannot write " + path + ": it is " + KindOfFile(mode) + ", not a plain file";
-}
-
-// A stream connection to the Unix socket at path, or -1 with errno.
-int ConnectTo(const std::string& path) {
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  if (path.size() >= sizeof address.sun_path) {
-    errno = ENAMETOOLONG;
-    return -1;
-  }
-  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return -1;
-  if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-    const int code = errno;
-    close(fd);
-    errno = code;
-    return -1;
-  }
-  return fd;
-}
-
-// A device, a pipe or a file reached through /proc/self/fd, opened to be
-// written as it is, with `flags` besides; -1 with errno.
-int OpenWhereItIs(const std::string& path, int flags) {
-  const int fd = open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | flags);
-  struct stat info;
-  if (fd >= 0 && fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ftruncate(fd, 0) != 0) {
-    const int code = errno;
-    close(fd);
-    errno = code;
-    return -1;
-  }
-  return fd;
-}
 
 // --- Temporaries in the file's folder ---
 
@@ -211,28 +169,8 @@ std::unique_ptr<OutputFile> OutputFile::Open(const std::string& path, const Outp
   const PathTarget& target = *found;
   if (target.kind == PathTarget::Kind::kStandardOutput) return OnStandardOutput(error);
   if (target.kind == PathTarget::Kind::kInPlace || target.kind == PathTarget::Kind::kSocket) {
-    struct stat info {};
-    if (rules.onlyAPlainFile && (target.kind == PathTarget::Kind::kSocket ||
-                                 (stat(target.path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)))) {
-      *error = NotAPlainFile(path, target.kind == PathTarget::Kind::kSocket ? S_IFSOCK : info.st_mode);
-      return nullptr;
-    }
-    // A plain file reached through /proc/self/fd may give way to a pipe
-    // before the open, which must not wait for a reader then.
-    const int fd = target.kind == PathTarget::Kind::kSocket
-                       ? ConnectTo(target.path)
-                       : OpenWhereItIs(target.path, rules.onlyAPlainFile ? O_NONBLOCK : 0);
-    if (fd < 0) {
-      *error = Because("cannot open " + target.path, errno);
-      return nullptr;
-    }
-    if (rules.onlyAPlainFile && (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))) {
-      const int code = errno;
-      *error = S_ISREG(info.st_mode) ? Because("cannot look at " + target.path, code)
-                                     : NotAPlainFile(path, info.st_mode);
-      close(fd);
-      return nullptr;
-    }
+    const int fd = OpenInPlace(target, rules.onlyAPlainFile, error);
+    if (fd < 0) return nullptr;
     return std::unique_ptr<OutputFile>(new OutputFile(Way::kInPlace, fd, target.path));
   }
   std::unique_ptr<OutputFile> file(new OutputFile(Way::kUnnamed, -1, target.path));
