@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "common/files/output_rules.h"
+#include "common/files/path_target.h"
 #include "common/process/ending.h"
 
 namespace quorvane {
@@ -79,9 +80,7 @@ class OutputFile {
   enum class Way { kInPlace, kUnnamed, kNamed };
   OutputFile(Way way, int fd, std::string shown);
 
-  bool OpenInFolder(const std::string& target, bool existed, mode_t permissions,
-                    const OutputRules& rules, std::string* error);
-  bool GiveOwner(const std::string& target, const FileOwner& owner, std::string* error);
+  bool OpenInFolder(const PathTarget& target, const OutputRules& rules, std::string* error);
   bool MakeNamedTemporary(mode_t permissions, std::string* error);
   bool Flush();
   bool WriteOut(const uint8_t* bytes, size_t size);
