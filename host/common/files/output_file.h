@@ -23,22 +23,24 @@
 // a new file, which takes the name from whatever is there at the commit.
 // A file that is only ever a plain one (the settings) refuses all but the
 // first two, and the last, without opening them.
+//
+// Each of those steps is a part of its own: where the path leads
+// (path_target.h), what is written in place (in_place.h), the new file and
+// how it takes the name (temporary_file.h), what it keeps of the file it
+// replaces (kept_attributes.h). An OutputFile holds the bytes on their way
+// and takes the steps of a commit in order.
 #ifndef QUORVANE_HOST_COMMON_FILES_OUTPUT_FILE_H
 #define QUORVANE_HOST_COMMON_FILES_OUTPUT_FILE_H
-
-#include <sys/types.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "common/files/output_rules.h"
-#include "common/files/path_target.h"
-#include "common/process/ending.h"
+#include "common/files/temporary_file.h"
 
 namespace quorvane {
 
@@ -77,34 +79,20 @@ class OutputFile {
   void Discard();
 
  private:
-  enum class Way { kInPlace, kUnnamed, kNamed };
-  OutputFile(Way way, int fd, std::string shown);
+  OutputFile(int fd, std::unique_ptr<TemporaryFile> temporary, std::string shown);
 
-  bool OpenInFolder(const PathTarget& target, const OutputRules& rules, std::string* error);
-  bool MakeNamedTemporary(mode_t permissions, std::string* error);
+  // Where the bytes go: the descriptor written in place, or the temporary's.
+  int Descriptor() const { return temporary_ ? temporary_->Descriptor() : fd_; }
   bool Flush();
   bool WriteOut(const uint8_t* bytes, size_t size);
   bool Sync();
-  bool CloseFile();
-  bool Name();
-  bool NameUnnamed();
-  bool NameNamed();
-  int LinkAs(const std::string& name);
-  // "cannot replace " or "cannot create ", as the messages begin.
-  const char* Cannot() const;
-  void RemoveTemporaryName();
+  bool CloseInPlace();
 
-  Way way_;
-  int fd_;
-  std::string shown_;             // the name messages use: the file really written
+  int fd_;                                    // written in place; -1 for a new file
+  std::unique_ptr<TemporaryFile> temporary_;  // the new file, until it is named
+  std::string shown_;  // the name messages use: the file really written
   std::vector<uint8_t> buffer_;
   std::string error_;
-  bool replace_ = true;
-  bool existed_ = false;          // whether a file was at the target at the start
-  int folder_ = -1;               // the folder the file goes in
-  std::string name_;              // its name there
-  std::string temporaryName_;     // a named temporary's, while it has one
-  std::optional<RemovedAtTheEnd> listed_;
 };
 
 // Puts contents at path as an OutputFile does, all or nothing; false with
