@@ -15,7 +15,7 @@
 #include <sstream>
 #include <string>
 
-#include "common/options/numbers.h"
+#include "common/settings/numbers.h"
 #include "common/settings/saver_settings.h"
 #include "run/options.h"
 

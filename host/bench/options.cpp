@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "common/options/help.h"
-#include "common/options/numbers.h"
+#include "common/settings/numbers.h"
 #include "common/settings/saver_settings.h"
 
 namespace quorvane {

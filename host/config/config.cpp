@@ -3,9 +3,9 @@
 #include <cstdio>
 
 #include "common/options/help.h"
-#include "common/options/numbers.h"
 #include "common/process/ending.h"
 #include "common/process/report.h"
+#include "common/settings/numbers.h"
 #include "common/settings/saver_settings.h"
 #include "common/settings/settings_file.h"
 #include "common/settings/user_settings.h"

@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "common/hosting/install_tree.h"
+#include "common/files/install_tree.h"
 #include "common/process/report.h"
 
 namespace quorvane {

@@ -1,6 +1,6 @@
 // A recording's frames on their way into a file: the frame as the display
 // showed it, where its bytes go, and the encoder that turns one into the
-// other.
+// other. Each format's encoder is a file of its own; record.cpp chooses one.
 #ifndef QUORVANE_HOST_RECORD_ENCODER_H
 #define QUORVANE_HOST_RECORD_ENCODER_H
 
@@ -8,10 +8,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
-
-#include "record/options.h"
+#include <utility>
 
 namespace quorvane {
 
@@ -58,11 +56,6 @@ class FrameEncoder {
  private:
   std::string error_;
 };
-
-// The encoder of options.format, writing into out, which must outlive it.
-// ffmpeg is the path of the program that makes the formats made with it.
-std::unique_ptr<FrameEncoder> MakeEncoder(const RecordOptions& options, ByteSink& out,
-                                          const std::string& ffmpeg = "");
 
 }  // namespace quorvane
 

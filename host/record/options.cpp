@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "common/options/help.h"
-#include "common/options/numbers.h"
+#include "common/settings/numbers.h"
 #include "common/settings/saver_settings.h"
 
 namespace quorvane {

@@ -20,10 +20,14 @@
 #include "common/settings/user_settings.h"
 #include "record/encoder.h"
 #include "record/frame_writer.h"
+#include "record/gif.h"
 #include "record/gif_size.h"
 #include "record/options.h"
+#include "record/png.h"
 #include "record/progress.h"
+#include "record/rgb24.h"
 #include "record/video.h"
+#include "record/y4m.h"
 
 namespace quorvane {
 
@@ -149,6 +153,24 @@ int RecordEffect(const RecordOptions& options) {
   return 0;
 }
 }  // namespace
+
+std::unique_ptr<FrameEncoder> MakeEncoder(const RecordOptions& options, ByteSink& out,
+                                          const std::string& ffmpeg) {
+  switch (options.format) {
+    case RecordFormat::kGif:
+      return std::make_unique<GifEncoder>(out, GifDelay(options.fps));
+    case RecordFormat::kPng:
+      return std::make_unique<PngEncoder>(out, options.pngFrame);
+    case RecordFormat::kY4m:
+      return std::make_unique<Y4mEncoder>(out, options.fps);
+    case RecordFormat::kMp4:
+    case RecordFormat::kWebm:
+      return std::make_unique<VideoEncoder>(out, options.format, options.fps, ffmpeg);
+    case RecordFormat::kRgb24:
+      break;
+  }
+  return std::make_unique<Rgb24Encoder>(out);
+}
 
 int RunRecordCommand(const std::vector<std::string>& args) {
   RecordCommand command = ParseRecordArguments(args);

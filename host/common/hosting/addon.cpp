@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "common/hosting/install_tree.h"
+#include "common/files/install_tree.h"
 #include "common/process/report.h"
 
 namespace quorvane {

@@ -3,9 +3,9 @@
 #include <cctype>
 #include <cstdio>
 
-#include "common/options/numbers.h"
 #include "common/options/window_geometry.h"
 #include "common/process/report.h"
+#include "common/settings/numbers.h"
 
 namespace quorvane {
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "common/options/numbers.h"
+#include "common/settings/numbers.h"
 
 namespace quorvane {
 

@@ -7,9 +7,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include "common/files/install_tree.h"
 #include "common/files/output_file.h"
 #include "common/files/plain_file.h"
-#include "common/hosting/install_tree.h"
 #include "common/process/report.h"
 #include "common/settings/user_folder.h"
 

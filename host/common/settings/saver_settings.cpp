@@ -5,7 +5,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "common/options/numbers.h"
+#include "common/settings/numbers.h"
 
 namespace quorvane {
 

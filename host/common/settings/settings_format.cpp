@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "common/options/numbers.h"
+#include "common/settings/numbers.h"
 
 namespace quorvane {
 

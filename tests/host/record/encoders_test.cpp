@@ -18,6 +18,7 @@
 
 #include "record/encoder.h"
 #include "record/options.h"
+#include "record/record.h"
 #include "support/record_image_reader.h"
 #include "support/record_y4m_reader.h"
 #include "support/temp_folder.h"

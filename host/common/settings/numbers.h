@@ -1,7 +1,9 @@
 // Numbers as a person types them on a command line or into the settings
-// file: the one reader that every command and the settings use.
-#ifndef QUORVANE_HOST_COMMON_OPTIONS_NUMBERS_H
-#define QUORVANE_HOST_COMMON_OPTIONS_NUMBERS_H
+// file: the one reader that every command and the settings use. It lies
+// with the settings, the lowest of its users, where the options above them
+// reach it too.
+#ifndef QUORVANE_HOST_COMMON_SETTINGS_NUMBERS_H
+#define QUORVANE_HOST_COMMON_SETTINGS_NUMBERS_H
 
 #include <cstdint>
 #include <optional>
@@ -53,4 +55,4 @@ std::string FixedText(double value, int decimals);
 
 }  // namespace quorvane
 
-#endif  // QUORVANE_HOST_COMMON_OPTIONS_NUMBERS_H
+#endif  // QUORVANE_HOST_COMMON_SETTINGS_NUMBERS_H

@@ -3,8 +3,8 @@
 // in the build tree and in an install alike. The prefix comes from the
 // program's real path, with every link resolved, so the hack's link in
 // <prefix>/libexec/xscreensaver (or any other) finds the same files.
-#ifndef QUORVANE_HOST_COMMON_HOSTING_INSTALL_TREE_H
-#define QUORVANE_HOST_COMMON_HOSTING_INSTALL_TREE_H
+#ifndef QUORVANE_HOST_COMMON_FILES_INSTALL_TREE_H
+#define QUORVANE_HOST_COMMON_FILES_INSTALL_TREE_H
 
 #include <string>
 
@@ -20,4 +20,4 @@ std::string ProgramPrefix(std::string* error);
 
 }  // namespace quorvane
 
-#endif  // QUORVANE_HOST_COMMON_HOSTING_INSTALL_TREE_H
+#endif  // QUORVANE_HOST_COMMON_FILES_INSTALL_TREE_H

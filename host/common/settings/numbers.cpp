@@ -1,4 +1,4 @@
-#include "common/options/numbers.h"
+#include "common/settings/numbers.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,4 +1,4 @@
-#include "common/hosting/install_tree.h"
+#include "common/files/install_tree.h"
 
 #include <filesystem>
 #include <system_error>
