@@ -41,6 +41,10 @@ std::optional<std::string> Conflict(const Options& options) {
 
 }  // namespace
 
+std::string TimedRunLengthText() {
+  return std::to_string(kTimedRunLength.count()) + " seconds";
+}
+
 CommandSyntax RunSyntax(Options* options) {
   return CommandSyntax{
       "",
@@ -52,7 +56,7 @@ CommandSyntax RunSyntax(Options* options) {
                     "(to measure the raw frame rate)"),
           Flag("--offscreen", &options->offscreen)
               .Help("run on the offscreen display even where there is a desktop;\n"
-                    "there the run ends after 5 seconds"),
+                    "there the run ends after " + TimedRunLengthText()),
           Whole("--frames", 1, kMaxFrames, &options->frames)
               .Help("N", "render exactly N frames (1 to " + std::to_string(kMaxFrames) +
                              "), then stop as if\nEscape was pressed"),

@@ -26,8 +26,6 @@ namespace quorvane {
 
 namespace {
 
-constexpr std::chrono::seconds kTimedRunLength{5};
-
 // A run with a fresh settings file leaves the saver's defaults there for
 // the user to edit: the stored settings as the saver reads them, which is
 // what its SaveState would give, never this run's overrides.
@@ -130,7 +128,7 @@ void PlanTheEnd(const Options& options, const DisplayChoice& display,
   }
   // On the desktop the run lasts until the user presses Escape.
   if (display.desktop) return;
-  Say(where + "running on the offscreen display for 5 seconds");
+  Say(where + "running on the offscreen display for " + TimedRunLengthText());
   timer->emplace(kTimedRunLength);
 }
 
