@@ -129,6 +129,8 @@ Command ParseCommandLine(const std::vector<std::string>& args) {
 
 // Where each option's help starts: the column of the Commands list's too.
 constexpr size_t kHelpColumn = 17;
+// The width of the help's paragraphs.
+constexpr size_t kProseWidth = 72;
 
 std::string UsageText() {
   Options unused;
@@ -158,8 +160,9 @@ std::string UsageText() {
       "\n"
       "Options of run:\n" +
       OptionList(RunSyntax(&unused), kHelpColumn) +
-      "Each option of run may be given with one dash too, as XScreenSaver's\n"
-      "hacks take them: -root, -window-id ID, -fps, -delay US, -display NAME.\n"
+      Wrapped("Each option of run may be given with one dash too, as XScreenSaver's hacks take "
+              "them: " + OneDashLabels(RunSyntax(&unused)) + ".",
+              kProseWidth) +
       "\n"
       "As an XScreenSaver hack (\"quorvane -root\" in the \"programs:\" of\n"
       "~/.xscreensaver) the saver draws into the window that XSCREENSAVER_WINDOW\n"
