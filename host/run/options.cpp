@@ -41,6 +41,10 @@ std::optional<std::string> Conflict(const Options& options) {
 
 }  // namespace
 
+std::string TimedRunLengthText() {
+  return std::to_string(kTimedRunLength.count()) + " seconds";
+}
+
 CommandSyntax RunSyntax(Options* options) {
   return CommandSyntax{
       "",
@@ -52,7 +56,7 @@ CommandSyntax RunSyntax(Options* options) {
                     "(to measure the raw frame rate)"),
           Flag("--offscreen", &options->offscreen)
               .Help("run on the offscreen display even where there is a desktop;\n"
-                    "there the run ends after 5 seconds"),
+                    "there the run ends after " + TimedRunLengthText()),
           Whole("--frames", 1, kMaxFrames, &options->frames)
               .Help("N", "render exactly N frames (1 to " + std::to_string(kMaxFrames) +
                              "), then stop as if\nEscape was pressed"),
@@ -125,6 +129,8 @@ Command ParseCommandLine(const std::vector<std::string>& args) {
 
 // Where each option's help starts: the column of the Commands list's too.
 constexpr size_t kHelpColumn = 17;
+// The width of the help's paragraphs.
+constexpr size_t kProseWidth = 72;
 
 std::string UsageText() {
   Options unused;
@@ -154,8 +160,9 @@ std::string UsageText() {
       "\n"
       "Options of run:\n" +
       OptionList(RunSyntax(&unused), kHelpColumn) +
-      "Each option of run may be given with one dash too, as XScreenSaver's\n"
-      "hacks take them: -root, -window-id ID, -fps, -delay US, -display NAME.\n"
+      Wrapped("Each option of run may be given with one dash too, as XScreenSaver's hacks take "
+              "them: " + OneDashLabels(RunSyntax(&unused)) + ".",
+              kProseWidth) +
       "\n"
       "As an XScreenSaver hack (\"quorvane -root\" in the \"programs:\" of\n"
       "~/.xscreensaver) the saver draws into the window that XSCREENSAVER_WINDOW\n"

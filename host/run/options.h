@@ -2,6 +2,7 @@
 #ifndef QUORVANE_HOST_RUN_OPTIONS_H
 #define QUORVANE_HOST_RUN_OPTIONS_H
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -12,6 +13,11 @@
 namespace quorvane {
 
 inline constexpr int32_t kMaxFrames = 2'000'000'000;
+// How long a run on the offscreen display lasts without --frames: nobody
+// is there to press Escape.
+inline constexpr std::chrono::seconds kTimedRunLength{5};
+// "5 seconds", as the help and the run's line say it.
+std::string TimedRunLengthText();
 // The longest --delay, in microseconds: one frame a second. A signal or a
 // closed window still ends the run within about one delay (the end comes
 // within the grace a signal gives), Escape within two.

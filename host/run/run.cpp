@@ -17,6 +17,7 @@
 #include "common/process/ending.h"
 #include "common/process/report.h"
 #include "common/settings/numbers.h"
+#include "common/settings/saver_settings.h"
 #include "common/settings/settings_file.h"
 #include "common/settings/user_settings.h"
 #include "run/options.h"
@@ -25,14 +26,12 @@ namespace quorvane {
 
 namespace {
 
-constexpr std::chrono::seconds kTimedRunLength{5};
-
 // A run with a fresh settings file leaves the saver's defaults there for
-// the user to edit.
-void SaveFirstSettings(const UserSettings& settings, const BScreenSaver& saver) {
+// the user to edit: the stored settings as the saver reads them, which is
+// what its SaveState would give, never this run's overrides.
+void SaveFirstSettings(const UserSettings& settings) {
   if (settings.path.empty() || settings.fileThere) return;
-  BMessage state;
-  saver.SaveState(&state);
+  const BMessage state = WithSettings(BMessage(), SettingsFrom(settings.message));
   std::string error;
   const UnbrokenStep writing;
   if (SaveSettingsFile(settings.path, state, &error)) {
@@ -129,7 +128,7 @@ void PlanTheEnd(const Options& options, const DisplayChoice& display,
   }
   // On the desktop the run lasts until the user presses Escape.
   if (display.desktop) return;
-  Say(where + "running on the offscreen display for 5 seconds");
+  Say(where + "running on the offscreen display for " + TimedRunLengthText());
   timer->emplace(kTimedRunLength);
 }
 
@@ -162,18 +161,10 @@ int RunSaver(const Options& options) {
 
   UserSettings settings = LoadUserSettings("; using the default settings");
   if (!host.LoadAddon()) return 2;
-  std::unique_ptr<BScreenSaver> saver = host.MakeSaver(&settings.message);
+  BMessage forThisRun = OverriddenSettings(settings.message, options.palpower, options.particles);
+  std::unique_ptr<BScreenSaver> saver = host.MakeSaver(&forThisRun);
   if (!saver) return 1;
-  // A fresh settings file gets the stored settings (the defaults), never
-  // this run's overrides; the saver is then made again with them.
-  SaveFirstSettings(settings, *saver);
-  if (options.palpower || options.particles) {
-    saver.reset();
-    BMessage overridden =
-        OverriddenSettings(settings.message, options.palpower, options.particles);
-    saver = host.MakeSaver(&overridden);
-    if (!saver) return 1;
-  }
+  SaveFirstSettings(settings);
 
   std::optional<EscapeTimer> timer;
   RunCompanions companions;

@@ -132,6 +132,9 @@ void PrintTo(const Stage& stage, std::ostream* out) { *out << stage.name; }
 class SignalStagesTest : public program_test::ProgramTest,
                          public testing::WithParamInterface<std::tuple<Stage, int>> {
  public:
+  // The stages below start their runs through these.
+  using ProgramTest::StartTimedOffscreenRun;
+
   void SetUp() override {
     std::filesystem::create_directories(config_ / "Quorvane");
     WriteTextFile(SettingsPath(), kStoredText);
@@ -175,15 +178,8 @@ class SignalStagesTest : public program_test::ProgramTest,
     EXPECT_EQ(Out(), "");
   }
 
-  // A timed run on the offscreen display, once it draws.
-  void StartAnOffscreenRun(std::map<std::string, std::string> env = {}) {
-    ASSERT_NO_FATAL_FAILURE(Start({"--offscreen"}, std::move(env)));
-    ASSERT_TRUE(WaitUntilSaid("for 5 seconds")) << Err();
-    std::this_thread::sleep_for(milliseconds(300));
-  }
-
-  // The same on a machine slow to wind down once the run has ended: the
-  // saver's add-on takes kSlowUnload to unload.
+  // A timed offscreen run on a machine slow to wind down once the run has
+  // ended: the saver's add-on takes kSlowUnload to unload.
   void StartAnOffscreenRunSlowToWindDown() {
     std::string preload = QUORVANE_SLOW_UNLOAD;
     if (const char* more = std::getenv("LD_PRELOAD")) preload += std::string(":") + more;
@@ -191,9 +187,9 @@ class SignalStagesTest : public program_test::ProgramTest,
     // one takes nothing the runtime watches.
     std::string asan = "verify_asan_link_order=0";
     if (const char* options = std::getenv("ASAN_OPTIONS")) asan = options + (":" + asan);
-    StartAnOffscreenRun({{"LD_PRELOAD", preload},
-                         {"ASAN_OPTIONS", asan},
-                         {"QUORVANE_TEST_SLOW_UNLOAD_MS", std::to_string(kSlowUnload.count())}});
+    StartTimedOffscreenRun({{"LD_PRELOAD", preload},
+                            {"ASAN_OPTIONS", asan},
+                            {"QUORVANE_TEST_SLOW_UNLOAD_MS", std::to_string(kSlowUnload.count())}});
   }
 
   // The saver on the whole screen of a desktop of the test's own, once it
@@ -240,14 +236,6 @@ class SignalStagesTest : public program_test::ProgramTest,
     return program_test::SwitchesOfThreads(program_->Pid(), "Blur") - before;
   }
 
-  bool WaitUntilSaid(const std::string& words) {
-    const auto deadline = Clock::now() + kHungAfter;
-    while (Err().find(words) == std::string::npos && Clock::now() < deadline) {
-      std::this_thread::sleep_for(milliseconds(20));
-    }
-    return Err().find(words) != std::string::npos;
-  }
-
   bool WaitForColours() {
     const auto deadline = Clock::now() + kHungAfter;
     desktop_test::Screenshot shot;
@@ -279,7 +267,7 @@ const Stage kStages[] = {
      Ending::kWhereverItGot},
     {"SetAtItsVeryStart", [](SignalStagesTest& t) { t.StartRightAway({"config", "--set", "num_p=9"}); },
      Ending::kWhereverItGot},
-    {"RunOnTheOffscreenDisplay", [](SignalStagesTest& t) { t.StartAnOffscreenRun(); },
+    {"RunOnTheOffscreenDisplay", [](SignalStagesTest& t) { t.StartTimedOffscreenRun(); },
      Ending::kAsEscape},
     {"RunSlowToWindDown", [](SignalStagesTest& t) { t.StartAnOffscreenRunSlowToWindDown(); },
      Ending::kAsEscape, kSlowUnload},

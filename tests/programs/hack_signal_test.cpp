@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "support/desktop_session.h"
@@ -18,29 +17,15 @@
 
 namespace {
 
-using desktop_test::Clock;
 using program_test::kProgram;
-using std::chrono::milliseconds;
 using std::chrono::seconds;
 
-class HackSignalTest : public program_test::ProgramTest {
- protected:
-  // A timed offscreen run, once it has its display and draws.
-  void StartTimedRun() {
-    ASSERT_NO_FATAL_FAILURE(Start({"--offscreen"}));
-    const auto deadline = Clock::now() + program_test::kHungAfter;
-    while (Err().find("for 5 seconds") == std::string::npos && Clock::now() < deadline) {
-      std::this_thread::sleep_for(milliseconds(20));
-    }
-    ASSERT_NE(Err().find("for 5 seconds"), std::string::npos) << Err();
-    std::this_thread::sleep_for(milliseconds(300));
-  }
-};
+class HackSignalTest : public program_test::ProgramTest {};
 
 TEST_F(HackSignalTest, SigtermAndSigintEndTheRunAsEscapeWithinTheGrace) {
   for (int signal : {SIGTERM, SIGINT}) {
     SCOPED_TRACE(signal);
-    ASSERT_NO_FATAL_FAILURE(StartTimedRun());
+    ASSERT_NO_FATAL_FAILURE(StartTimedOffscreenRun());
     program_->Signal(signal);
     // Status 0: it ended within the grace, not cut short after it.
     EXPECT_EQ(program_->Wait(program_test::kHungAfter), 0) << Err();
@@ -51,7 +36,7 @@ TEST_F(HackSignalTest, SigtermAndSigintEndTheRunAsEscapeWithinTheGrace) {
 }
 
 TEST_F(HackSignalTest, ASecondSignalWhileTheRunEndsStopsTheProcessAtOnce) {
-  ASSERT_NO_FATAL_FAILURE(StartTimedRun());
+  ASSERT_NO_FATAL_FAILURE(StartTimedOffscreenRun());
   // Both are waiting when the process goes on: the first one taken presses
   // Escape, the other one right after ends the process hard.
   program_->Signal(SIGSTOP);

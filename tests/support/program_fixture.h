@@ -142,6 +142,19 @@ class ProgramTest : public testing::Test {
   std::string Out() const { return desktop_test::ReadFile(captures_ / "out"); }
   std::string Err() const { return desktop_test::ReadFile(captures_ / "err"); }
 
+  // A timed run on the offscreen display (no --frames: it ends by itself
+  // after a few seconds), once it has its display and draws.
+  void StartTimedOffscreenRun(std::map<std::string, std::string> env = {}) {
+    ASSERT_NO_FATAL_FAILURE(Start({"--offscreen"}, std::move(env)));
+    const auto deadline = desktop_test::Clock::now() + kHungAfter;
+    while (Err().find("for 5 seconds") == std::string::npos &&
+           desktop_test::Clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_NE(Err().find("for 5 seconds"), std::string::npos) << Err();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  }
+
   TempFolder config_;
   TempFolder captures_;
   std::unique_ptr<desktop_test::Process> program_;

@@ -54,4 +54,34 @@ std::string OptionList(const CommandSyntax& syntax, size_t column) {
   return text;
 }
 
+std::string OneDashLabels(const CommandSyntax& syntax) {
+  std::string labels;
+  for (const OptionRow& row : syntax.options) {
+    if (!labels.empty()) labels += ", ";
+    // The table spells every row with two dashes.
+    labels += HelpLabel(row).substr(1);
+  }
+  return labels;
+}
+
+std::string Wrapped(std::string_view text, size_t width) {
+  std::string wrapped;
+  std::string line;
+  for (size_t start = 0; start <= text.size();) {
+    size_t end = text.find(' ', start);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view word = text.substr(start, end - start);
+    start = end + 1;
+    if (word.empty()) continue;
+    if (!line.empty() && line.size() + 1 + word.size() > width) {
+      wrapped += line + "\n";
+      line.clear();
+    }
+    if (!line.empty()) line += ' ';
+    line += word;
+  }
+  if (!line.empty()) wrapped += line + "\n";
+  return wrapped;
+}
+
 }  // namespace quorvane

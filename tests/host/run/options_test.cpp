@@ -200,5 +200,23 @@ TEST(UsageText, NamesEveryOptionTheSettingsFileAndTheExitStatuses) {
   }
 }
 
+// The one-dash spellings are said after the list; a row added to the table
+// is named there too.
+TEST(UsageText, NamesEveryOptionWithOneDashAsWell) {
+  Options unused;
+  std::string text = UsageText();
+  for (char& c : text) {
+    if (c == '\n') c = ' ';
+  }
+  for (const OptionRow& row : RunSyntax(&unused).options) {
+    std::string spelled = std::string(row.name).substr(1);
+    if (!row.valueName.empty()) spelled += " " + row.valueName;
+    SCOPED_TRACE(spelled);
+    const bool listed = text.find(" " + spelled + ",") != std::string::npos ||
+                        text.find(" " + spelled + ".") != std::string::npos;
+    EXPECT_TRUE(listed) << text;
+  }
+}
+
 }  // namespace
 }  // namespace quorvane

@@ -46,6 +46,41 @@ TEST(OptionList, PutsEachRowsHelpAtTheColumnAndTheReadersOwnOptionsLast) {
             "  --version     show the version and exit\n");
 }
 
+TEST(OneDashLabels, SpellsEveryRowWithOneDashAndItsValue) {
+  bool flag = false;
+  std::optional<uint32_t> window;
+  const CommandSyntax syntax{"test",
+                             {
+                                 Flag("--root", &flag).Help("into the root window"),
+                                 WindowIdOption("--window-id", &window).Help("ID", "into ID"),
+                                 Flag("--mono", &flag).SharesHelp(),
+                             },
+                             {},
+                             OptionDashes::kOneOrTwo};
+  EXPECT_EQ(OneDashLabels(syntax), "-root, -window-id ID, -mono");
+}
+
+TEST(Wrapped, BreaksAtSpacesWithinTheWidth) {
+  struct Case {
+    std::string text;
+    size_t width;
+    std::string wrapped;
+  };
+  const Case cases[] = {
+      {"", 10, ""},
+      {"one two three", 7, "one two\nthree\n"},
+      {"one two three", 13, "one two three\n"},
+      {"one two three", 12, "one two\nthree\n"},
+      // A word wider than the line is not cut.
+      {"a overlong b", 5, "a\noverlong\nb\n"},
+      {"one  two ", 20, "one two\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("'" + c.text + "' in " + std::to_string(c.width));
+    EXPECT_EQ(Wrapped(c.text, c.width), c.wrapped);
+  }
+}
+
 // A command's help and its table, as the program has them.
 struct CommandHelp {
   std::string command;  // as the help's lines name it: "" for the run
