@@ -30,7 +30,7 @@ bool SaverProcess::Start(std::string* error) {
   running_->store(true);
   std::promise<int> started;
   std::future<int> failure = started.get_future();
-  // The run is forked from a thread that lives exactly as long as it, so
+  // The run is started from a thread that lives exactly as long as it, so
   // that the end of that thread is the end of the preferences process.
   std::thread waiting;
   try {

@@ -91,7 +91,9 @@ class ChildProcess {
 
   // Waits for it to end; its status, as waitpid gives it. Once it has ended,
   // what is left of its group is killed before it is reaped: its zombie
-  // holds the group's id until then, so the signal reaches nothing else.
+  // holds the group's id until then, so the signal reaches nothing else. A
+  // child this process cannot wait for (SIGCHLD ignored, or reaped
+  // elsewhere) has ended with status 0 once it is gone.
   int Wait();
   // The same, waiting no longer than `within` (zero: only looks). Nothing
   // while it still runs.
