@@ -235,7 +235,9 @@ bool ChildProcess::Ended(bool block) {
     const int flags = WEXITED | WNOWAIT | (block ? 0 : WNOHANG);
     if (waitid(P_PID, static_cast<id_t>(pid_), &how, flags) == 0) break;
     if (errno != EINTR) {
-      // Not this process's to wait for (another reaped it): nothing is left.
+      // Not this process's to wait for (another reaped it): nothing is left
+      // of it, but maybe of its group.
+      if (ownGroup_) kill(-pid_, SIGKILL);
       reaped_ = true;
       return true;
     }
