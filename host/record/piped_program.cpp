@@ -3,18 +3,16 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
 #include <cstring>
+#include <initializer_list>
+#include <optional>
 
 #include "common/process/report.h"
 #include "record/cannot_start.h"
-
-extern char** environ;
 
 namespace quorvane {
 
@@ -29,50 +27,6 @@ constexpr size_t kReadBytes = 16 * 1024;
 // is looked at: a helper of its own may hold them open after it has ended.
 constexpr int kEndCheckMilliseconds = 100;
 
-// What the child needs, all made before the fork: between fork and exec a
-// child of a process with threads may only make plain system calls.
-struct ChildSetup {
-  const char* path;
-  char* const* argv;
-  std::array<int, 4> descriptors;  // its 0, 1, 2 and 3 as they are here
-  int report;                      // where the exec's failure is told
-  pid_t parent;
-};
-
-[[noreturn]] void Fail(int report) {
-  const int code = errno;
-  ssize_t ignored = write(report, &code, sizeof code);
-  (void)ignored;
-  _exit(127);
-}
-
-[[noreturn]] void BecomeProgram(ChildSetup setup) {
-  // It starts as from a shell: no signal held back or ignored, nor caught by
-  // this program's handlers (they remove this program's files), whatever
-  // this process does with them (a recording ignores SIGPIPE).
-  struct sigaction plain {};
-  plain.sa_handler = SIG_DFL;
-  for (int signal = 1; signal < NSIG; ++signal) sigaction(signal, &plain, nullptr);
-  // It dies with this process, even of SIGKILL: a stopped or hung one would
-  // otherwise stay for ever, holding its scratch file. A parent already
-  // gone before this took hold is seen as a new parent.
-  if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) Fail(setup.report);
-  if (getppid() != setup.parent) _exit(127);
-  // Each out of the way of the numbers they go to, then into place.
-  for (int& fd : setup.descriptors) {
-    if (fd < static_cast<int>(setup.descriptors.size())) fd = fcntl(fd, F_DUPFD_CLOEXEC, 4);
-    if (fd < 0) Fail(setup.report);
-  }
-  for (int target = 0; target < static_cast<int>(setup.descriptors.size()); ++target) {
-    if (dup2(setup.descriptors[target], target) < 0) Fail(setup.report);
-  }
-  sigset_t none;
-  sigemptyset(&none);
-  sigprocmask(SIG_SETMASK, &none, nullptr);
-  execve(setup.path, setup.argv, environ);
-  Fail(setup.report);
-}
-
 std::string HowItEnded(int status) {
   if (WIFEXITED(status)) return "ended with status " + std::to_string(WEXITSTATUS(status));
   if (WIFSIGNALED(status)) {
@@ -80,13 +34,6 @@ std::string HowItEnded(int status) {
     return "was ended by signal " + std::to_string(signal) + " (" + strsignal(signal) + ")";
   }
   return "ended in an unknown way";
-}
-
-int WaitFor(pid_t pid) {
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  return status;
 }
 
 void CloseAll(std::initializer_list<int> fds) {
@@ -100,66 +47,52 @@ void CloseAll(std::initializer_list<int> fds) {
 std::unique_ptr<PipedProgram> PipedProgram::Start(const std::string& path,
                                                   const std::vector<std::string>& argv, int file3,
                                                   std::string* error) {
-  int input[2] = {-1, -1}, messages[2] = {-1, -1}, report[2] = {-1, -1};
-  const int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
-  if (nowhere < 0 || pipe2(input, O_CLOEXEC) != 0 || pipe2(messages, O_CLOEXEC) != 0 ||
-      pipe2(report, O_CLOEXEC) != 0) {
-    *error = Because("cannot make a pipe to " + argv[0], errno);
-    CloseAll({nowhere, input[0], input[1], messages[0], messages[1], report[0], report[1]});
+  ChildSetup setup;
+  setup.path = path;
+  setup.argv = argv;
+  setup.standard = {Redirect::Pipe(), Redirect::Nowhere(), Redirect::Pipe()};
+  setup.passed = {file3};
+  // It dies with this process, even of SIGKILL: a stopped or hung one would
+  // otherwise stay for ever, holding its scratch file.
+  setup.deathSignal = SIGKILL;
+  StartFailure failure;
+  std::optional<ChildProcess> child = ChildProcess::Start(setup, &failure);
+  if (!child) {
+    switch (failure.step) {
+      case StartFailure::Step::kDescriptors:
+        *error = Because("cannot make a pipe to " + argv[0], failure.code);
+        break;
+      case StartFailure::Step::kFork:
+        *error = Because("cannot start " + path, failure.code);
+        break;
+      case StartFailure::Step::kExec:
+        *error = CannotStart(path, failure.code);
+        break;
+    }
     return nullptr;
   }
-  std::vector<char*> words;
-  for (const std::string& word : argv) words.push_back(const_cast<char*>(word.c_str()));
-  words.push_back(nullptr);
-  const ChildSetup setup{path.c_str(), words.data(), {input[0], nowhere, messages[1], file3},
-                         report[1], getpid()};
-
-  // No signal handler of this process may run in the child before it has
-  // put the default ones in place.
-  sigset_t all, previous;
-  sigfillset(&all);
-  pthread_sigmask(SIG_BLOCK, &all, &previous);
-  const pid_t pid = fork();
-  if (pid == 0) BecomeProgram(setup);
-  const int forkError = errno;
-  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-  CloseAll({nowhere, input[0], messages[1], report[1]});
-  if (pid < 0) {
-    *error = Because("cannot start " + path, forkError);
-    CloseAll({input[1], messages[0], report[0]});
-    return nullptr;
-  }
-  // The report's end here reads nothing once the exec has closed it.
-  int code = 0;
-  ssize_t got;
-  while ((got = read(report[0], &code, sizeof code)) < 0 && errno == EINTR) {
-  }
-  close(report[0]);
-  if (got == static_cast<ssize_t>(sizeof code)) {
-    WaitFor(pid);
-    *error = CannotStart(path, code);
-    CloseAll({input[1], messages[0]});
-    return nullptr;
-  }
+  const int input = child->TakePipe(STDIN_FILENO);
+  const int messages = child->TakePipe(STDERR_FILENO);
   // Neither end here waits: writing goes on only when there is room, and
   // the messages are read while it waits for room.
-  fcntl(input[1], F_SETFL, fcntl(input[1], F_GETFL) | O_NONBLOCK);
-  fcntl(messages[0], F_SETFL, fcntl(messages[0], F_GETFL) | O_NONBLOCK);
-  return std::unique_ptr<PipedProgram>(new PipedProgram(pid, input[1], messages[0], argv[0]));
+  fcntl(input, F_SETFL, fcntl(input, F_GETFL) | O_NONBLOCK);
+  fcntl(messages, F_SETFL, fcntl(messages, F_GETFL) | O_NONBLOCK);
+  return std::unique_ptr<PipedProgram>(
+      new PipedProgram(std::move(*child), input, messages, argv[0]));
 }
 
-PipedProgram::PipedProgram(pid_t pid, int input, int messages, std::string name)
-    : pid_(pid),
+PipedProgram::PipedProgram(ChildProcess child, int input, int messages, std::string name)
+    : child_(std::move(child)),
       input_(input),
       messages_(messages),
       said_(kKeptLines, kLineBytes),
       name_(std::move(name)) {}
 
 PipedProgram::~PipedProgram() {
-  if (pid_ > 0 && !reaped_) {
-    kill(pid_, SIGKILL);
-    WaitFor(pid_);
-  }
+  // Killed before its input is closed, so that it never takes the end of
+  // the pipe for the end of its input and goes on to finish a file.
+  child_.Kill(SIGKILL);
+  child_.Wait();
   CloseAll({input_, messages_});
 }
 
@@ -178,19 +111,7 @@ void PipedProgram::ReadMessages() {
   }
 }
 
-bool PipedProgram::Ended() {
-  if (!reaped_) {
-    int status = 0;
-    pid_t got;
-    while ((got = waitpid(pid_, &status, WNOHANG)) < 0 && errno == EINTR) {
-    }
-    if (got == pid_) {
-      reaped_ = true;
-      status_ = status;
-    }
-  }
-  return reaped_;
-}
+bool PipedProgram::Ended() { return child_.Wait(std::chrono::milliseconds(0)).has_value(); }
 
 bool PipedProgram::Write(const void* data, size_t size) {
   if (!error_.empty()) return false;
@@ -231,13 +152,10 @@ ProgramEnd PipedProgram::Finish() {
       break;
     }
   }
-  if (!reaped_) {
-    status_ = WaitFor(pid_);
-    reaped_ = true;
-  }
+  const int status = child_.Wait();
   ProgramEnd end;
-  end.succeeded = WIFEXITED(status_) && WEXITSTATUS(status_) == 0;
-  if (!end.succeeded) end.how = HowItEnded(status_);
+  end.succeeded = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  if (!end.succeeded) end.how = HowItEnded(status);
   end.said = said_.Text();
   return end;
 }

@@ -6,12 +6,11 @@
 #ifndef QUORVANE_HOST_RECORD_PIPED_PROGRAM_H
 #define QUORVANE_HOST_RECORD_PIPED_PROGRAM_H
 
-#include <sys/types.h>
-
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "common/process/child_process.h"
 #include "record/encoder.h"
 #include "record/last_lines.h"
 
@@ -54,21 +53,19 @@ class PipedProgram final : public ByteSink {
   ProgramEnd Finish();
 
  private:
-  PipedProgram(pid_t pid, int input, int messages, std::string name);
+  PipedProgram(ChildProcess child, int input, int messages, std::string name);
 
   // Takes what its messages hold now, without waiting for more.
   void ReadMessages();
   // Whether it has ended, without waiting; its status is kept then.
   bool Ended();
 
-  pid_t pid_;
+  ChildProcess child_;
   int input_;
   int messages_;  // -1 once they have ended
   LastLines said_;
   std::string name_;
   std::string error_;
-  bool reaped_ = false;
-  int status_ = 0;
 };
 
 }  // namespace quorvane
