@@ -4,10 +4,10 @@
 #include <chrono>
 #include <string>
 
-#include "sdl/foreign_window.h"
 #include "sdl/gl_probe.h"
 #include "sdl/scan_out.h"
-#include "sdl/x_screen.h"
+#include "sdl/x11/foreign_window.h"
+#include "sdl/x11/x_screen.h"
 
 namespace standin::sdl {
 

@@ -11,20 +11,41 @@
 
 #include <standin/Backend.h>
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "backend/screen_stack.h"
-#include "sdl/foreign_window.h"
-#include "sdl/full_screen_size.h"
 #include "sdl/fps_overlay.h"
 #include "sdl/scaled_scan_out.h"
-#include "sdl/wayland_shm_picture.h"
-#include "sdl/window_watch.h"
-#include "sdl/x_shm_picture.h"
+#include "sdl/wayland/wayland_shm_picture.h"
+#include "sdl/x11/foreign_window.h"
+#include "sdl/x11/full_screen_size.h"
+#include "sdl/x11/window_watch.h"
+#include "sdl/x11/x_shm_picture.h"
 
 namespace standin::sdl {
+
+// What the scan-out keeps of the pictures in the two buffers, and of the
+// frame last handed over: with it, a buffer's rows that still hold the
+// frame now are left alone, and the compositor is told only of the rows
+// that differ from the picture it shows.
+struct ShmScanState {
+  std::array<std::vector<SDL_Rect>, 2> places;
+  std::array<std::vector<ScaledScanOut>, 2> scalers;
+  // Where the pictures were in the last buffer handed over, and its size.
+  std::vector<SDL_Rect> sentPlaces;
+  int sentWidth = 0;
+  int sentHeight = 0;
+  bool sentBlack = false;
+  std::vector<uint8> sentMemory;
+  ColorTable sentColors{};
+  DisplayMode sentMode{};
+  // What the buffer being drawn is to tell the compositor.
+  std::vector<SDL_Rect> damage;
+  SDL_Surface* target = nullptr;
+};
 
 class VideoOutput {
  public:

@@ -1,13 +1,11 @@
-#include "sdl/x_errors.h"
+#include "sdl/x11/x_errors.h"
 
 #include <cstdio>
 
-#ifdef QUORVANE_WITH_X11
 #include <X11/Xlib.h>
-#endif
 
 #include "backend/display_end.h"
-#include "sdl/window_watch.h"
+#include "sdl/x11/window_watch.h"
 
 namespace standin::sdl {
 
@@ -18,8 +16,6 @@ std::string WentAwayWhileStarting(unsigned long window) {
 }
 
 void EndOnXTrouble(const std::string& line) { TellDisplayFault(line); }
-
-#ifdef QUORVANE_WITH_X11
 
 namespace {
 
@@ -61,11 +57,5 @@ void HandleXErrors() {
   XSetErrorHandler(OnError);
   XSetIOErrorHandler(OnLostServer);
 }
-
-#else
-
-void HandleXErrors() {}
-
-#endif
 
 }  // namespace standin::sdl

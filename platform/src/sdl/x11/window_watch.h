@@ -6,8 +6,8 @@
 // window drawn into has its new sizes and exposures come the same way. X11
 // only (elsewhere nothing is watched and nothing goes); used on the
 // display's thread, and by the process's X error handler.
-#ifndef QUORVANE_PLATFORM_SRC_SDL_WINDOW_WATCH_H
-#define QUORVANE_PLATFORM_SRC_SDL_WINDOW_WATCH_H
+#ifndef QUORVANE_PLATFORM_SRC_SDL_X11_WINDOW_WATCH_H
+#define QUORVANE_PLATFORM_SRC_SDL_X11_WINDOW_WATCH_H
 
 #include <string>
 #include <vector>
@@ -105,4 +105,4 @@ class WindowWatch {
 
 }  // namespace standin::sdl
 
-#endif  // QUORVANE_PLATFORM_SRC_SDL_WINDOW_WATCH_H
+#endif  // QUORVANE_PLATFORM_SRC_SDL_X11_WINDOW_WATCH_H

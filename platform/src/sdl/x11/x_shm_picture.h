@@ -8,8 +8,8 @@
 // this class's to hear (Xlib would hand them to the process's handler,
 // which ends the process on one it does not know). X11 only; elsewhere Open
 // says no and SDL's window surface is used. Used on the display's thread.
-#ifndef QUORVANE_PLATFORM_SRC_SDL_X_SHM_PICTURE_H
-#define QUORVANE_PLATFORM_SRC_SDL_X_SHM_PICTURE_H
+#ifndef QUORVANE_PLATFORM_SRC_SDL_X11_X_SHM_PICTURE_H
+#define QUORVANE_PLATFORM_SRC_SDL_X11_X_SHM_PICTURE_H
 
 #include <SDL.h>
 
@@ -73,4 +73,4 @@ class XShmPictures {
 
 }  // namespace standin::sdl
 
-#endif  // QUORVANE_PLATFORM_SRC_SDL_X_SHM_PICTURE_H
+#endif  // QUORVANE_PLATFORM_SRC_SDL_X11_X_SHM_PICTURE_H

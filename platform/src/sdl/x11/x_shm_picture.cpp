@@ -1,8 +1,7 @@
-#include "sdl/x_shm_picture.h"
+#include "sdl/x11/x_shm_picture.h"
 
 #include <SDL_syswm.h>
 
-#ifdef QUORVANE_WITH_X11
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
@@ -18,11 +17,8 @@
 #undef max
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
-#endif
 
 namespace standin::sdl {
-
-#ifdef QUORVANE_WITH_X11
 
 namespace {
 
@@ -295,30 +291,5 @@ void XShmPictures::Fill(const std::vector<SDL_Rect>& rects, Uint32 black) {
 }
 
 bool XShmPictures::Failed() const { return fConnection == nullptr || fConnection->failed; }
-
-#else
-
-struct XShmPictures::Connection {};
-struct XShmPictures::Image {};
-
-XShmPictures::XShmPictures() = default;
-XShmPictures::~XShmPictures() = default;
-void XShmPictures::Close() {}
-bool XShmPictures::Open(SDL_Window*, std::string* why) {
-  *why = "built without X11";
-  return false;
-}
-bool XShmPictures::Open(const char*, unsigned long, Uint32, std::string* why) {
-  *why = "built without X11";
-  return false;
-}
-bool XShmPictures::Fit(const std::vector<SDL_Rect>&) { return false; }
-SDL_Surface* XShmPictures::Picture(size_t) { return nullptr; }
-void XShmPictures::Put() {}
-void XShmPictures::Fill(const std::vector<SDL_Rect>&, Uint32) {}
-bool XShmPictures::Failed() const { return true; }
-void XShmPictures::Wait() {}
-
-#endif
 
 }  // namespace standin::sdl
