@@ -5,7 +5,7 @@
 
 #include <X11/Xlib.h>
 
-#include "sdl/x11/x_errors.h"
+#include "backend/display_end.h"
 
 namespace standin::sdl {
 
@@ -111,7 +111,7 @@ void WindowWatch::LookIntoKeptError() {
     if (fAnyGone) return;
     kept = fKept;
   }
-  EndOnXTrouble(kept);
+  TellDisplayFault(kept);
 }
 
 WindowWatch::~WindowWatch() {

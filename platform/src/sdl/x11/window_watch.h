@@ -14,12 +14,13 @@
 
 namespace standin::sdl {
 
-// What an X error means to the watch, for the process's error handler.
+// What an X error means (see x_error_meaning.h).
 enum class XErrorMeaning {
   kFault,               // none could come of a window's going: the process ends
   kWatchedWindow,       // about a watched window, which may be going: no fault
   kStartingWindowGone,  // the window being started on has gone: the process ends
   kKept,                // looked into by LookIntoKeptError
+  kOwnConnection,       // on a connection that hears its own errors: its failure
 };
 
 class WindowWatch {
@@ -71,8 +72,8 @@ class WindowWatch {
   // process's own, which it cannot go on from.
   void LookIntoKeptError();
 
-  // For the X error handler, which may make no Xlib call: what an error on
-  // the connection `display` about `resource` means to the watch running.
+  // For MeaningOfXError, which may make no Xlib call: what an error on the
+  // connection `display` about `resource` means to the watch running.
   static XErrorMeaning MeaningOfError(const void* display, unsigned long resource,
                                       bool aboutAWindow, const std::string& refused);
 

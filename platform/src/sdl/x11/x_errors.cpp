@@ -5,7 +5,7 @@
 #include <X11/Xlib.h>
 
 #include "backend/display_end.h"
-#include "sdl/x11/window_watch.h"
+#include "sdl/x11/x_error_meaning.h"
 
 namespace standin::sdl {
 
@@ -33,13 +33,14 @@ std::string Refused(Display* display, const XErrorEvent& error) {
 int OnError(Display* display, XErrorEvent* error) {
   const std::string refused = Refused(display, *error);
   const bool aboutAWindow = error->error_code == BadWindow || error->error_code == BadDrawable;
-  switch (WindowWatch::MeaningOfError(display, error->resourceid, aboutAWindow, refused)) {
+  switch (MeaningOfXError(display, error->resourceid, aboutAWindow, refused)) {
     case XErrorMeaning::kFault:
       EndOnXTrouble(refused);
     case XErrorMeaning::kStartingWindowGone:
       EndOnXTrouble(WentAwayWhileStarting(error->resourceid));
     case XErrorMeaning::kWatchedWindow:
     case XErrorMeaning::kKept:
+    case XErrorMeaning::kOwnConnection:
       break;
   }
   return 0;
