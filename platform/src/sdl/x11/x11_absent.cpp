@@ -13,6 +13,7 @@
 #include "sdl/x11/x_errors.h"
 #include "sdl/x11/x_screen.h"
 #include "sdl/x11/x_shm_picture.h"
+#include "sdl/x11/x_shm_sink.h"
 
 namespace standin::sdl {
 
@@ -82,5 +83,6 @@ SDL_Surface* XShmPictures::Picture(size_t) { return nullptr; }
 void XShmPictures::Put() {}
 void XShmPictures::Fill(const std::vector<SDL_Rect>&, Uint32) {}
 bool XShmPictures::Failed() const { return true; }
+std::unique_ptr<PictureSink> XShmSink::For(SDL_Window*) { return nullptr; }
 
 }  // namespace standin::sdl
