@@ -22,8 +22,8 @@ namespace standin::sdl {
 
 class WaylandShmPicture {
  public:
-  // For the window's wl_surface; none where the window is not on Wayland,
-  // the compositor has no wl_shm, or Wayland was not built in.
+  // For the window's wl_surface; none where the window is not on Wayland
+  // or the compositor has no wl_shm.
   static std::unique_ptr<WaylandShmPicture> ForWindow(SDL_Window* window);
   ~WaylandShmPicture();
   WaylandShmPicture(const WaylandShmPicture&) = delete;

@@ -12,16 +12,9 @@
 #include <string>
 #include <vector>
 
-namespace standin::sdl {
+#include "sdl/x11/x_error_meaning.h"
 
-// What an X error means (see x_error_meaning.h).
-enum class XErrorMeaning {
-  kFault,               // none could come of a window's going: the process ends
-  kWatchedWindow,       // about a watched window, which may be going: no fault
-  kStartingWindowGone,  // the window being started on has gone: the process ends
-  kKept,                // looked into by LookIntoKeptError
-  kOwnConnection,       // on a connection that hears its own errors: its failure
-};
+namespace standin::sdl {
 
 class WindowWatch {
  public:

@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "sdl/x11/window_watch.h"
+
 namespace standin::sdl {
 
 namespace {

@@ -10,9 +10,15 @@
 
 #include <string>
 
-#include "sdl/x11/window_watch.h"
-
 namespace standin::sdl {
+
+enum class XErrorMeaning {
+  kFault,               // none could come of a window's going: the process ends
+  kWatchedWindow,       // about a watched window, which may be going: no fault
+  kStartingWindowGone,  // the window being started on has gone: the process ends
+  kKept,                // looked into by LookIntoKeptError
+  kOwnConnection,       // on a connection that hears its own errors: its failure
+};
 
 // The error `refused` (in words) on the connection `display` (Xlib's
 // Display), about `resource`, a window or drawable where `aboutAWindow`.
