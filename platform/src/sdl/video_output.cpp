@@ -208,6 +208,7 @@ void VideoOutput::Hide() {
   fSinks->Sink().Hide();
   // Whatever the window system kept of it, the next present sends it whole.
   Invalidate();
+  fSentMemory.clear();
   if (!fForeign) SDL_HideWindow(fWindow);
 }
 
@@ -271,7 +272,10 @@ bool VideoOutput::ScanOutToSink(const ShownFrame& frame) {
   }
   FitPlaces(mode, width, height);
   if (fPlaces.empty() || !sink.Surfaces(fPlaces, &fSurfaces)) return false;
-  const bool kept = fSurfaces.kept && SameAsSent(width, height);
+  // A sink of more than one buffer holds the pictures in memory of its own,
+  // which the window losing what it showed leaves as it was; the other
+  // sinks' pictures are as good as what the window was last sent.
+  const bool kept = fSurfaces.kept && (sink.Buffers() > 1 || SameAsSent(width, height));
   const size_t buffer = static_cast<size_t>(fSurfaces.buffer);
   if (fScalers.size() <= buffer) fScalers.resize(buffer + 1);
   ScanOutPlaces(fSurfaces.surfaces, fSurfaces.at, kept, frame, &fScalers[buffer]);
@@ -287,7 +291,8 @@ void VideoOutput::ChangedSinceSent(const ShownFrame& frame, int width, int heigh
   const DisplayMode& mode = frame.mode;
   fChanged.clear();
   const size_t rowBytes = mode.height > 0 ? frame.bytes / static_cast<size_t>(mode.height) : 0;
-  const bool sameLayout = SameAsSent(width, height) && SameMode(fSentMode, mode) &&
+  const bool sameLayout = fSentWidth == width && fSentHeight == height &&
+                          SamePlaces(fSentPlaces, fPlaces) && SameMode(fSentMode, mode) &&
                           fSentMemory.size() == frame.bytes;
   // All of it where the picture shown is laid out otherwise, else the rows
   // whose source rows changed. A smooth or filling picture's rows are not
@@ -320,6 +325,7 @@ void VideoOutput::PresentToSink(uint64 frames) {
     shown.bars.push_back(SDL_Rect{0, 0, width, height});
     sink.Present(shown);
     fSentWhole = false;
+    fSentMemory.clear();
     return;
   }
   shown.places = fPlaces;

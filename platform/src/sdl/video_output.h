@@ -156,7 +156,8 @@ class VideoOutput {
   std::vector<SDL_Rect> fSentPlaces;
   int fSentWidth = 0;
   int fSentHeight = 0;
-  // The frame last sent, for a sink of more than one buffer.
+  // The frame last sent, for a sink of more than one buffer; none after
+  // black or a hide.
   std::vector<uint8> fSentMemory;
   ColorTable fSentColors{};
   DisplayMode fSentMode{};
