@@ -9,10 +9,10 @@
 
 #include "backend/display_end.h"
 #include "backend/frame_gap.h"
-#include "sdl/foreign_window.h"
 #include "sdl/message_box.h"
-#include "sdl/x_errors.h"
-#include "sdl/x_screen.h"
+#include "sdl/x11/foreign_window.h"
+#include "sdl/x11/x_errors.h"
+#include "sdl/x11/x_screen.h"
 
 namespace standin::sdl {
 

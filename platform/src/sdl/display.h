@@ -28,7 +28,7 @@
 #include "sdl/retrace_clock.h"
 #include "sdl/video_output.h"
 #include "sdl/view_windows.h"
-#include "sdl/window_watch.h"
+#include "sdl/x11/window_watch.h"
 
 namespace standin::sdl {
 

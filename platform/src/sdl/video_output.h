@@ -16,13 +16,13 @@
 #include <vector>
 
 #include "backend/screen_stack.h"
-#include "sdl/foreign_window.h"
-#include "sdl/full_screen_size.h"
 #include "sdl/fps_overlay.h"
+#include "sdl/picture_sink.h"
+#include "sdl/picture_sinks.h"
 #include "sdl/scaled_scan_out.h"
-#include "sdl/wayland_shm_picture.h"
-#include "sdl/window_watch.h"
-#include "sdl/x_shm_picture.h"
+#include "sdl/x11/foreign_window.h"
+#include "sdl/x11/full_screen_size.h"
+#include "sdl/x11/window_watch.h"
 
 namespace standin::sdl {
 
@@ -79,16 +79,15 @@ class VideoOutput {
 
  private:
   bool MakeOwnWindow(const DesktopOptions& options, std::string* why);
-  // The pictures put through MIT-SHM of this program's own, in place of any
-  // renderer, where the server has it and the window's pixels are 32-bit
-  // RGB; false, nothing changed, elsewhere.
-  bool TakeXPictures();
-  // Drops SDL's software renderer for the window's own surface where that
-  // holds 32-bit RGB; false, the renderer kept, elsewhere.
-  bool TakeWindowSurface();
-  bool FitTexture(const DisplayMode& mode);
-  void ScanOutToTexture(const ShownFrame& frame);
-  void ScanOutToSurface(const ShownFrame& frame);
+  // The scan-out into the sink's surfaces; false where none was made.
+  bool ScanOutToSink(const ShownFrame& frame);
+  void PresentToSink(uint64 frames);
+  // The way taken has failed: the next one, the window sent whole again.
+  void TakeNextSink();
+  // For a sink whose window system shows another buffer than the one drawn
+  // into: into fChanged, the parts of the window that differ from the frame
+  // it was last sent, which is then this one.
+  void ChangedSinceSent(const ShownFrame& frame, int width, int height);
   // Where a window of width x height shows pictures of `mode`, into
   // fPlaces: one fitted to each monitor it covers whole, else one fitted to
   // the window; none when one of them has no room. The monitors are asked
@@ -99,9 +98,11 @@ class VideoOutput {
   bool SameAsSent(int width, int height) const;
   // The scan-out of the frame into each of `targets`, picture i's place's
   // pixels, at `local[i]` in it (`kept`: the last pictures there are still
-  // shown), with the parts of the window it changed added to fChanged.
+  // shown), with `scalers`, one a place, and the parts of the window it
+  // changed added to fChanged.
   void ScanOutPlaces(const std::vector<SDL_Surface*>& targets,
-                     const std::vector<SDL_Rect>& local, bool kept, const ShownFrame& frame);
+                     const std::vector<SDL_Rect>& local, bool kept, const ShownFrame& frame,
+                     std::vector<ScaledScanOut>* scalers);
   // The overlay over each picture, in its coordinates, so that it scales
   // with it: targets and local as for ScanOutPlaces.
   void DrawOverlay(const std::vector<SDL_Surface*>& targets, const std::vector<SDL_Rect>& local,
@@ -114,50 +115,27 @@ class VideoOutput {
   // The overlay over fPicture, in the corner of the part of it that the
   // places show.
   void DrawOverlayInPicture(uint64 frames);
-  void ScanOutToXPictures(const ShownFrame& frame);
-  void PresentToXPictures(uint64 frames);
-  // Back to SDL's window surface for good, the window sent whole again.
-  void DropXPictures();
-  // The scan-out scaled by `scaler` into the locked surface at `place`
-  // (`kept`: its last picture there is still shown), with the parts of the
-  // window it changed (the picture is at `shown` there) added to fChanged.
-  void ScanOutScaled(SDL_Surface* surface, const SDL_Rect& place, const SDL_Rect& shown,
+  // The scan-out scaled by `scaler` into the locked surface at `place` for
+  // picture i (`kept`: its last picture there is still shown), with the
+  // parts of the window it changed (the picture is at `shown` there) added
+  // to fChanged.
+  void ScanOutScaled(size_t i, SDL_Surface* surface, const SDL_Rect& place, const SDL_Rect& shown,
                      bool kept, const ShownFrame& frame, ScaledScanOut* scaler);
   // The scan-out into the locked `target` at `place`, unscaled.
   static void ScanOutInto(SDL_Surface* target, const SDL_Rect& place, const ShownFrame& frame);
   // The scan-out unscaled into fPicture, to be stretched once the overlay is
   // drawn on it; false when there is no picture.
   bool ScanOutIntoPicture(const DisplayMode& mode, Uint32 format, const ShownFrame& frame);
-  // A window whose whole area SDL would hold in memory (its window surface,
-  // a renderer's output) that is too large to hold: nothing is drawn into it.
-  bool WindowTooLargeToHold() const;
-  void PresentWithRenderer(uint64 frames);
-  void PresentToSurface(uint64 frames);
   SDL_Surface* FitPicture(const DisplayMode& mode, Uint32 format);
-  // On Wayland, in place of the window's surface (video_output_wayland.cpp):
-  // the picture in buffers of the compositor's shared memory; false, the
-  // renderer kept, where there are none.
-  bool TakeWaylandBuffers();
-  void ScanOutToShm(const ShownFrame& frame);
-  void PresentToShm(uint64 frames);
-  void ForgetShm();
-  // A free buffer of the window's size, once the compositor is ready for a
-  // frame; null otherwise. *number says which of the buffers it is, *fresh
-  // whether it was made anew.
-  SDL_Surface* TakeShmBuffer(int* width, int* height, int* number, bool* fresh);
 
   SDL_Window* fWindow = nullptr;
-  SDL_Renderer* fRenderer = nullptr;
-  SDL_Texture* fTexture = nullptr;
-  // With no renderer: the window's surface is drawn into straight, the
-  // picture scaled on the way in; with the overlay, a picture to be scaled
-  // is scanned out into fPicture first and stretched onto the window.
-  bool fUseSurface = false;
+  // The ways of showing the pictures, and the one taken.
+  std::unique_ptr<PictureSinks> fSinks;
+  // With the overlay, a picture to be scaled is scanned out into fPicture
+  // first and stretched onto the window.
   SDL_Surface* fPicture = nullptr;
-  // On X11 with MIT-SHM the pictures go to the window through images of
-  // their own size instead of the window surface; null where they cannot.
-  std::unique_ptr<XShmPictures> fXPictures;
-  // The places the last scan-out into them was made for.
+  // What the last scan-out went into, and the places it was made for.
+  SinkSurfaces fSurfaces;
   std::vector<SDL_Rect> fScannedPlaces;
   // The monitors the window covers whole, in its coordinates, as asked at
   // fHeadsWidth x fHeadsHeight; none when it covers fewer than two.
@@ -166,10 +144,11 @@ class VideoOutput {
   int fHeadsHeight = -1;
   // Where the pictures go in the window, for each one the part of the
   // scaled picture shown there (all of it, unless it fills the window), and
-  // the scaler that last made it.
+  // the scalers that last made them, one a place for each of the sink's
+  // buffers.
   std::vector<SDL_Rect> fPlaces;
   std::vector<PicturePart> fParts;
-  std::vector<ScaledScanOut> fScalers;
+  std::vector<std::vector<ScaledScanOut>> fScalers;
   // What the window system was last sent whole: black bars around pictures
   // at fSentPlaces, on a surface of fSentWidth x fSentHeight. Until that
   // changes only the pictures' rectangles are sent.
@@ -177,13 +156,15 @@ class VideoOutput {
   std::vector<SDL_Rect> fSentPlaces;
   int fSentWidth = 0;
   int fSentHeight = 0;
-  // The window's pixels the scaled pictures were last scanned out into, and
-  // the parts of the window the last scan-out changed.
-  const void* fKeptPixels = nullptr;
+  // The frame last sent, for a sink of more than one buffer; none after
+  // black or a hide.
+  std::vector<uint8> fSentMemory;
+  ColorTable fSentColors{};
+  DisplayMode fSentMode{};
+  // The rows the last scaled scan-out wrote, and the parts of the window
+  // the last scan-out changed.
   std::vector<RowBand> fBands;
   std::vector<SDL_Rect> fChanged;
-  int fTextureWidth = 0;
-  int fTextureHeight = 0;
   bool fShown = false;
   bool fForeign = false;
   unsigned long fForeignWindow = 0;
@@ -202,8 +183,6 @@ class VideoOutput {
   // picture of fScannedMode's size (in fPicture when it is to be scaled).
   bool fScanned = false;
   DisplayMode fScannedMode{};
-  std::unique_ptr<WaylandShmPicture> fShm;
-  ShmScanState fShmScan;
 };
 
 }  // namespace standin::sdl

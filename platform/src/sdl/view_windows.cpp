@@ -2,30 +2,14 @@
 
 #include <AppDefs.h>
 #include <InterfaceDefs.h>
-#include <SDL_syswm.h>
 
 #include <algorithm>
 
 #include "backend/key_message.h"
 #include "sdl/key_map.h"
-#include "sdl/x_screen.h"
+#include "sdl/x11/x_screen.h"
 
 namespace standin::sdl {
-
-namespace {
-
-unsigned long X11Id(SDL_Window* window) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return 0;
-#if defined(SDL_VIDEO_DRIVER_X11)
-  return info.info.x11.window;
-#else
-  return 0;
-#endif
-}
-
-}  // namespace
 
 ViewWindows::~ViewWindows() {
   for (Shown& shown : fShown) Destroy(shown);
@@ -64,7 +48,7 @@ void ViewWindows::Open(ViewWindowClient* client) {
   CentreOnFirstMonitor(shown.window);
   SDL_ShowWindow(shown.window);
   // Others may destroy it too.
-  shown.xWindow = X11Id(shown.window);
+  shown.xWindow = XWindowOf(shown.window);
   fWatch->Watch(shown.xWindow, false);
   fShown.push_back(std::move(shown));
   // The full-screen display hides the pointer; a panel needs it.
@@ -91,7 +75,7 @@ void ViewWindows::Present(ViewWindowClient* client, std::vector<uint32> pixels, 
 }
 
 void ViewWindows::FollowRemaking(Shown& shown) {
-  const unsigned long now = X11Id(shown.window);
+  const unsigned long now = XWindowOf(shown.window);
   if (now == shown.xWindow) return;
   if (shown.xWindow != 0) fWatch->Release(shown.xWindow);
   shown.xWindow = now;

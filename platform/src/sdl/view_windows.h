@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "backend/backend.h"
-#include "sdl/window_watch.h"
+#include "sdl/x11/window_watch.h"
 
 namespace standin::sdl {
 

@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "sdl/window_watch.h"
-#include "sdl/x_errors.h"
+#include "sdl/x11/window_watch.h"
+#include "sdl/x11/x_errors.h"
 #include "support/desktop_session.h"
 #include "support/x_window.h"
 

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "sdl/x_errors.h"
-#include "sdl/x_shm_picture.h"
+#include "sdl/x11/x_errors.h"
+#include "sdl/x11/x_shm_picture.h"
 #include "support/desktop_session.h"
 #include "support/x_window.h"
 

@@ -6,21 +6,15 @@
 // window drawn into has its new sizes and exposures come the same way. X11
 // only (elsewhere nothing is watched and nothing goes); used on the
 // display's thread, and by the process's X error handler.
-#ifndef QUORVANE_PLATFORM_SRC_SDL_WINDOW_WATCH_H
-#define QUORVANE_PLATFORM_SRC_SDL_WINDOW_WATCH_H
+#ifndef QUORVANE_PLATFORM_SRC_SDL_X11_WINDOW_WATCH_H
+#define QUORVANE_PLATFORM_SRC_SDL_X11_WINDOW_WATCH_H
 
 #include <string>
 #include <vector>
 
-namespace standin::sdl {
+#include "sdl/x11/x_error_meaning.h"
 
-// What an X error means to the watch, for the process's error handler.
-enum class XErrorMeaning {
-  kFault,               // none could come of a window's going: the process ends
-  kWatchedWindow,       // about a watched window, which may be going: no fault
-  kStartingWindowGone,  // the window being started on has gone: the process ends
-  kKept,                // looked into by LookIntoKeptError
-};
+namespace standin::sdl {
 
 class WindowWatch {
  public:
@@ -71,8 +65,8 @@ class WindowWatch {
   // process's own, which it cannot go on from.
   void LookIntoKeptError();
 
-  // For the X error handler, which may make no Xlib call: what an error on
-  // the connection `display` about `resource` means to the watch running.
+  // For MeaningOfXError, which may make no Xlib call: what an error on the
+  // connection `display` about `resource` means to the watch running.
   static XErrorMeaning MeaningOfError(const void* display, unsigned long resource,
                                       bool aboutAWindow, const std::string& refused);
 
@@ -105,4 +99,4 @@ class WindowWatch {
 
 }  // namespace standin::sdl
 
-#endif  // QUORVANE_PLATFORM_SRC_SDL_WINDOW_WATCH_H
+#endif  // QUORVANE_PLATFORM_SRC_SDL_X11_WINDOW_WATCH_H

@@ -5,8 +5,8 @@
 // any moment, even while the display is starting) are no fault; the window
 // watch learns of its going (see window_watch.h). X11 only; a build
 // without Xlib has nothing to handle.
-#ifndef QUORVANE_PLATFORM_SRC_SDL_X_ERRORS_H
-#define QUORVANE_PLATFORM_SRC_SDL_X_ERRORS_H
+#ifndef QUORVANE_PLATFORM_SRC_SDL_X11_X_ERRORS_H
+#define QUORVANE_PLATFORM_SRC_SDL_X11_X_ERRORS_H
 
 #include <string>
 
@@ -28,4 +28,4 @@ std::string WentAwayWhileStarting(unsigned long window);
 
 }  // namespace standin::sdl
 
-#endif  // QUORVANE_PLATFORM_SRC_SDL_X_ERRORS_H
+#endif  // QUORVANE_PLATFORM_SRC_SDL_X11_X_ERRORS_H

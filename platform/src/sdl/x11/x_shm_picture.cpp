@@ -1,47 +1,24 @@
-#include "sdl/x_shm_picture.h"
+#include "sdl/x11/x_shm_picture.h"
 
 #include <SDL_syswm.h>
 
-#ifdef QUORVANE_WITH_X11
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
 #include <poll.h>
 
-#include <algorithm>
-#include <mutex>
-
 #include <X11/Xlib.h>
-// For the hook on a connection's errors; it defines min and max as macros.
-#include <X11/Xlibint.h>
-#undef min
-#undef max
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
-#endif
+
+#include "sdl/x11/x_error_meaning.h"
 
 namespace standin::sdl {
-
-#ifdef QUORVANE_WITH_X11
 
 namespace {
 
 // A server that neither answers nor fails a put is asked again this often.
 constexpr int kWaitMs = 100;
-
-// The connections whose errors are their own, and whether one came on each.
-// Xlib calls the hooks below from inside its reads, on the thread reading.
-std::mutex gErrorsMutex;
-std::vector<std::pair<Display*, bool*>> gErrors;
-
-Bool HeardError(Display* display, XErrorEvent*, xError*) {
-  std::lock_guard<std::mutex> guard(gErrorsMutex);
-  for (const auto& [connection, failed] : gErrors) {
-    if (connection == display) *failed = true;
-  }
-  // Kept from the process's handler, which would end the process.
-  return False;
-}
 
 }  // namespace
 
@@ -58,21 +35,12 @@ struct XShmPictures::Connection {
     if (display == nullptr) return;
     if (gc != nullptr) XFreeGC(display, gc);
     XCloseDisplay(display);
-    std::lock_guard<std::mutex> guard(gErrorsMutex);
-    gErrors.erase(std::remove_if(gErrors.begin(), gErrors.end(),
-                                 [&](const auto& entry) { return entry.first == display; }),
-                  gErrors.end());
+    ForgetOwnXErrors(display);
   }
 
-  // Every error of this connection's to the hook: the server's own codes
-  // and the extensions' that come after them.
-  void HearOwnErrors() {
-    {
-      std::lock_guard<std::mutex> guard(gErrorsMutex);
-      gErrors.emplace_back(display, &failed);
-    }
-    for (int code = 0; code < 256; ++code) XESetWireToError(display, code, HeardError);
-  }
+  // Every error of this connection's is a failure of the pictures', no
+  // fault of the process's (see x_error_meaning.h).
+  void HearOwnErrors() { HearOwnXErrors(display, &failed); }
 
   // Whether the server has refused anything asked so far.
   bool Refused() {
@@ -295,30 +263,5 @@ void XShmPictures::Fill(const std::vector<SDL_Rect>& rects, Uint32 black) {
 }
 
 bool XShmPictures::Failed() const { return fConnection == nullptr || fConnection->failed; }
-
-#else
-
-struct XShmPictures::Connection {};
-struct XShmPictures::Image {};
-
-XShmPictures::XShmPictures() = default;
-XShmPictures::~XShmPictures() = default;
-void XShmPictures::Close() {}
-bool XShmPictures::Open(SDL_Window*, std::string* why) {
-  *why = "built without X11";
-  return false;
-}
-bool XShmPictures::Open(const char*, unsigned long, Uint32, std::string* why) {
-  *why = "built without X11";
-  return false;
-}
-bool XShmPictures::Fit(const std::vector<SDL_Rect>&) { return false; }
-SDL_Surface* XShmPictures::Picture(size_t) { return nullptr; }
-void XShmPictures::Put() {}
-void XShmPictures::Fill(const std::vector<SDL_Rect>&, Uint32) {}
-bool XShmPictures::Failed() const { return true; }
-void XShmPictures::Wait() {}
-
-#endif
 
 }  // namespace standin::sdl

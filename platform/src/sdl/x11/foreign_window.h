@@ -2,8 +2,8 @@
 // its hacks (or the root window): found, checked and watched before SDL
 // takes it, since its owner may destroy it at any moment. X11 only; used
 // on the display's thread.
-#ifndef QUORVANE_PLATFORM_SRC_SDL_FOREIGN_WINDOW_H
-#define QUORVANE_PLATFORM_SRC_SDL_FOREIGN_WINDOW_H
+#ifndef QUORVANE_PLATFORM_SRC_SDL_X11_FOREIGN_WINDOW_H
+#define QUORVANE_PLATFORM_SRC_SDL_X11_FOREIGN_WINDOW_H
 
 #include <SDL.h>
 
@@ -11,7 +11,7 @@
 
 #include <string>
 
-#include "sdl/window_watch.h"
+#include "sdl/x11/window_watch.h"
 
 namespace standin::sdl {
 
@@ -66,4 +66,4 @@ class ForeignWindowSize {
 
 }  // namespace standin::sdl
 
-#endif  // QUORVANE_PLATFORM_SRC_SDL_FOREIGN_WINDOW_H
+#endif  // QUORVANE_PLATFORM_SRC_SDL_X11_FOREIGN_WINDOW_H

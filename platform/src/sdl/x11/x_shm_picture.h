@@ -5,11 +5,12 @@
 // through a pixmap of the segment at about 1.7 times the server's time. The
 // puts, the bars and the waits go over an X connection of this class's own,
 // so that nothing of them comes to SDL's event queue, and its errors are
-// this class's to hear (Xlib would hand them to the process's handler,
-// which ends the process on one it does not know). X11 only; elsewhere Open
-// says no and SDL's window surface is used. Used on the display's thread.
-#ifndef QUORVANE_PLATFORM_SRC_SDL_X_SHM_PICTURE_H
-#define QUORVANE_PLATFORM_SRC_SDL_X_SHM_PICTURE_H
+// this class's to hear: the process's handler learns that an error on it
+// is the pictures' failure (see x_error_meaning.h), not a fault to end the
+// process for. X11 only; elsewhere Open says no and SDL's window surface
+// is used. Used on the display's thread.
+#ifndef QUORVANE_PLATFORM_SRC_SDL_X11_X_SHM_PICTURE_H
+#define QUORVANE_PLATFORM_SRC_SDL_X11_X_SHM_PICTURE_H
 
 #include <SDL.h>
 
@@ -73,4 +74,4 @@ class XShmPictures {
 
 }  // namespace standin::sdl
 
-#endif  // QUORVANE_PLATFORM_SRC_SDL_X_SHM_PICTURE_H
+#endif  // QUORVANE_PLATFORM_SRC_SDL_X11_X_SHM_PICTURE_H

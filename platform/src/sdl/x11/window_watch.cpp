@@ -1,13 +1,11 @@
-#include "sdl/window_watch.h"
+#include "sdl/x11/window_watch.h"
 
 #include <cstdlib>
 #include <mutex>
 
-#ifdef QUORVANE_WITH_X11
 #include <X11/Xlib.h>
-#endif
 
-#include "sdl/x_errors.h"
+#include "backend/display_end.h"
 
 namespace standin::sdl {
 
@@ -113,10 +111,8 @@ void WindowWatch::LookIntoKeptError() {
     if (fAnyGone) return;
     kept = fKept;
   }
-  EndOnXTrouble(kept);
+  TellDisplayFault(kept);
 }
-
-#ifdef QUORVANE_WITH_X11
 
 WindowWatch::~WindowWatch() {
   auto* server = static_cast<Display*>(fServer);
@@ -210,26 +206,5 @@ void WindowWatch::Take(const void* taken) {
       break;
   }
 }
-
-#else
-
-WindowWatch::~WindowWatch() {}
-
-bool WindowWatch::Open(const char* /*display*/, std::string* why) {
-  *why = "this build cannot draw into X11 windows (built without libx11-dev)";
-  return false;
-}
-
-unsigned long WindowWatch::Root() const { return 0; }
-
-void WindowWatch::Watch(unsigned long /*window*/, bool /*followed*/) {}
-
-void WindowWatch::Pump() {}
-
-void WindowWatch::Sync() {}
-
-void WindowWatch::Take(const void* /*taken*/) {}
-
-#endif
 
 }  // namespace standin::sdl

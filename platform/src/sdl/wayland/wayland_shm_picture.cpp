@@ -1,8 +1,13 @@
-#include "sdl/wayland_shm_picture.h"
+#include "sdl/wayland/wayland_shm_picture.h"
 
+// SDL's window information without its X11 part, which would bring in
+// Xlib: Xlib is the x11 layer's alone. The union of the window systems'
+// parts is padded to 64 bytes whichever are declared, so the information
+// SDL fills in is laid out the same.
+#include <SDL.h>
+#undef SDL_VIDEO_DRIVER_X11
 #include <SDL_syswm.h>
 
-#if defined(QUORVANE_WITH_WAYLAND) && defined(SDL_VIDEO_DRIVER_WAYLAND)
 #include <poll.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -10,12 +15,8 @@
 
 #include <cerrno>
 #include <cstring>
-#define QUORVANE_DRAWS_WAYLAND 1
-#endif
 
 namespace standin::sdl {
-
-#ifdef QUORVANE_DRAWS_WAYLAND
 
 namespace {
 
@@ -270,22 +271,5 @@ void WaylandShmPicture::Forget() {
   for (auto& buffer : fBuffers) DropBuffer(buffer.get());
   fTaken = -1;
 }
-
-#else  // Wayland not built in: the window's surface or a renderer it is.
-
-struct WaylandShmPicture::Wayland {};
-struct WaylandShmPicture::Buffer {};
-
-std::unique_ptr<WaylandShmPicture> WaylandShmPicture::ForWindow(SDL_Window* /*window*/) {
-  return nullptr;
-}
-WaylandShmPicture::~WaylandShmPicture() = default;
-bool WaylandShmPicture::ReadyForFrame() { return false; }
-SDL_Surface* WaylandShmPicture::TakeBuffer(int, int, int*, bool*) { return nullptr; }
-void WaylandShmPicture::Commit(const std::vector<SDL_Rect>&) {}
-void WaylandShmPicture::Forget() {}
-bool WaylandShmPicture::FrameAsked() const { return false; }
-
-#endif
 
 }  // namespace standin::sdl

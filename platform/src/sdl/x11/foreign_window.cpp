@@ -1,11 +1,11 @@
-#include "sdl/foreign_window.h"
+#include "sdl/x11/foreign_window.h"
 
 #include <SDL_syswm.h>
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "sdl/x_errors.h"
+#include "sdl/x11/x_errors.h"
 
 namespace standin::sdl {
 
@@ -20,14 +20,10 @@ std::string Hex(unsigned long id) {
 // Waits until the server has answered every request SDL has sent for the
 // window, so that their errors have all come to the handler.
 void Settle(SDL_Window* drawing) {
-#if defined(QUORVANE_WITH_X11) && defined(SDL_VIDEO_DRIVER_X11)
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (drawing == nullptr || SDL_GetWindowWMInfo(drawing, &info) != SDL_TRUE) return;
   if (info.subsystem == SDL_SYSWM_X11) XSync(info.info.x11.display, False);
-#else
-  (void)drawing;
-#endif
 }
 
 }  // namespace
@@ -81,8 +77,6 @@ bool ForeignWindowSize::Update() {
   return true;
 }
 
-#if defined(QUORVANE_WITH_X11) && defined(SDL_VIDEO_DRIVER_X11)
-
 void ForeignWindowSize::TellSdl(int width, int height) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
@@ -103,11 +97,5 @@ void ForeignWindowSize::TellSdl(int width, int height) {
   fWidth = width;
   fHeight = height;
 }
-
-#else
-
-void ForeignWindowSize::TellSdl(int /*width*/, int /*height*/) {}
-
-#endif
 
 }  // namespace standin::sdl

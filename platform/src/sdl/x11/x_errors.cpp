@@ -1,13 +1,11 @@
-#include "sdl/x_errors.h"
+#include "sdl/x11/x_errors.h"
 
 #include <cstdio>
 
-#ifdef QUORVANE_WITH_X11
 #include <X11/Xlib.h>
-#endif
 
 #include "backend/display_end.h"
-#include "sdl/window_watch.h"
+#include "sdl/x11/x_error_meaning.h"
 
 namespace standin::sdl {
 
@@ -18,8 +16,6 @@ std::string WentAwayWhileStarting(unsigned long window) {
 }
 
 void EndOnXTrouble(const std::string& line) { TellDisplayFault(line); }
-
-#ifdef QUORVANE_WITH_X11
 
 namespace {
 
@@ -37,13 +33,14 @@ std::string Refused(Display* display, const XErrorEvent& error) {
 int OnError(Display* display, XErrorEvent* error) {
   const std::string refused = Refused(display, *error);
   const bool aboutAWindow = error->error_code == BadWindow || error->error_code == BadDrawable;
-  switch (WindowWatch::MeaningOfError(display, error->resourceid, aboutAWindow, refused)) {
+  switch (MeaningOfXError(display, error->resourceid, aboutAWindow, refused)) {
     case XErrorMeaning::kFault:
       EndOnXTrouble(refused);
     case XErrorMeaning::kStartingWindowGone:
       EndOnXTrouble(WentAwayWhileStarting(error->resourceid));
     case XErrorMeaning::kWatchedWindow:
     case XErrorMeaning::kKept:
+    case XErrorMeaning::kOwnConnection:
       break;
   }
   return 0;
@@ -61,11 +58,5 @@ void HandleXErrors() {
   XSetErrorHandler(OnError);
   XSetIOErrorHandler(OnLostServer);
 }
-
-#else
-
-void HandleXErrors() {}
-
-#endif
 
 }  // namespace standin::sdl

@@ -8,12 +8,12 @@
 // the window is then moved and sized to cover the screen, and SDL hears of
 // its new size from the server as of any other, so the picture is fitted
 // to it as to a resized window. X11 only; used on the display's thread.
-#ifndef QUORVANE_PLATFORM_SRC_SDL_FULL_SCREEN_SIZE_H
-#define QUORVANE_PLATFORM_SRC_SDL_FULL_SCREEN_SIZE_H
+#ifndef QUORVANE_PLATFORM_SRC_SDL_X11_FULL_SCREEN_SIZE_H
+#define QUORVANE_PLATFORM_SRC_SDL_X11_FULL_SCREEN_SIZE_H
 
 #include <SDL.h>
 
-#include "sdl/window_watch.h"
+#include "sdl/x11/window_watch.h"
 
 namespace standin::sdl {
 
@@ -37,4 +37,4 @@ class FullScreenSize {
 
 }  // namespace standin::sdl
 
-#endif  // QUORVANE_PLATFORM_SRC_SDL_FULL_SCREEN_SIZE_H
+#endif  // QUORVANE_PLATFORM_SRC_SDL_X11_FULL_SCREEN_SIZE_H

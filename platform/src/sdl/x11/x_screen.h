@@ -3,8 +3,8 @@
 // RandR directly, and only asked: SDL's own RandR displays are left off (see
 // KeepSdlOffRandr), so nothing here or in SDL ever sets a mode. X11 only;
 // elsewhere there is nothing to tell.
-#ifndef QUORVANE_PLATFORM_SRC_SDL_X_SCREEN_H
-#define QUORVANE_PLATFORM_SRC_SDL_X_SCREEN_H
+#ifndef QUORVANE_PLATFORM_SRC_SDL_X11_X_SCREEN_H
+#define QUORVANE_PLATFORM_SRC_SDL_X11_X_SCREEN_H
 
 #include <SDL.h>
 
@@ -33,10 +33,13 @@ std::vector<SDL_Rect> CoveredHeads(SDL_Window* window);
 // several: SDL centres it on the whole screen, across the monitors' edge.
 void CentreOnFirstMonitor(SDL_Window* window);
 
+// The window's X11 id; 0 for a window of another window system.
+unsigned long XWindowOf(SDL_Window* window);
+
 // The refresh of the monitor under the window's centre (else the screen's
 // first lit one), in Hz; 0 where RandR does not tell it.
 int MonitorRefresh(SDL_Window* window);
 
 }  // namespace standin::sdl
 
-#endif  // QUORVANE_PLATFORM_SRC_SDL_X_SCREEN_H
+#endif  // QUORVANE_PLATFORM_SRC_SDL_X11_X_SCREEN_H

@@ -1,10 +1,8 @@
-#include "sdl/full_screen_size.h"
+#include "sdl/x11/full_screen_size.h"
 
 #include <SDL_syswm.h>
 
 namespace standin::sdl {
-
-#if defined(QUORVANE_WITH_X11) && defined(SDL_VIDEO_DRIVER_X11)
 
 namespace {
 
@@ -53,13 +51,5 @@ bool FullScreenSize::Update() {
   fHeight = static_cast<int>(height);
   return true;
 }
-
-#else
-
-void FullScreenSize::Follow(WindowWatch* /*watch*/, SDL_Window* /*window*/) {}
-
-bool FullScreenSize::Update() { return false; }
-
-#endif
 
 }  // namespace standin::sdl

@@ -1,23 +1,18 @@
-#include "sdl/x_screen.h"
+#include "sdl/x11/x_screen.h"
 
 #include <SDL_syswm.h>
 
 #include <cmath>
 
-#if defined(QUORVANE_WITH_X11) && defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xlib.h>
 #include <X11/extensions/Xinerama.h>
 #include <X11/extensions/Xrandr.h>
-#define QUORVANE_ASKS_X 1
-#endif
 
 namespace standin::sdl {
 
 void KeepSdlOffRandr() {
   SDL_SetHintWithPriority(SDL_HINT_VIDEO_X11_XRANDR, "0", SDL_HINT_OVERRIDE);
 }
-
-#ifdef QUORVANE_ASKS_X
 
 namespace {
 
@@ -96,6 +91,13 @@ double Refresh(const XRRModeInfo& mode) {
 
 }  // namespace
 
+unsigned long XWindowOf(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return 0;
+  return info.info.x11.window;
+}
+
 std::vector<SDL_Rect> CoveredHeads(SDL_Window* window) {
   std::vector<SDL_Rect> covered;
   XWindow on;
@@ -142,13 +144,5 @@ int MonitorRefresh(SDL_Window* window) {
   XRRFreeScreenResources(resources);
   return static_cast<int>(std::lround(under != 0 ? under : first));
 }
-
-#else
-
-std::vector<SDL_Rect> CoveredHeads(SDL_Window*) { return {}; }
-void CentreOnFirstMonitor(SDL_Window*) {}
-int MonitorRefresh(SDL_Window*) { return 0; }
-
-#endif
 
 }  // namespace standin::sdl

@@ -7,47 +7,23 @@
 // compositor has asked for one (its frame callbacks). Its requests and
 // events go through a queue of its own, which SDL's dispatching never sees.
 // Used on the backend's thread only; built where wayland-client is.
-#ifndef QUORVANE_PLATFORM_SRC_SDL_WAYLAND_SHM_PICTURE_H
-#define QUORVANE_PLATFORM_SRC_SDL_WAYLAND_SHM_PICTURE_H
+#ifndef QUORVANE_PLATFORM_SRC_SDL_WAYLAND_WAYLAND_SHM_PICTURE_H
+#define QUORVANE_PLATFORM_SRC_SDL_WAYLAND_WAYLAND_SHM_PICTURE_H
 
 #include <SDL.h>
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
-
-#include "backend/screen_stack.h"
-#include "sdl/scaled_scan_out.h"
 
 struct wl_callback;
 
 namespace standin::sdl {
 
-// What the scan-out keeps of the pictures in the two buffers, and of the
-// frame last handed over: with it, a buffer's rows that still hold the
-// frame now are left alone, and the compositor is told only of the rows
-// that differ from the picture it shows.
-struct ShmScanState {
-  std::array<std::vector<SDL_Rect>, 2> places;
-  std::array<std::vector<ScaledScanOut>, 2> scalers;
-  // Where the pictures were in the last buffer handed over, and its size.
-  std::vector<SDL_Rect> sentPlaces;
-  int sentWidth = 0;
-  int sentHeight = 0;
-  bool sentBlack = false;
-  std::vector<uint8> sentMemory;
-  ColorTable sentColors{};
-  DisplayMode sentMode{};
-  // What the buffer being drawn is to tell the compositor.
-  std::vector<SDL_Rect> damage;
-  SDL_Surface* target = nullptr;
-};
-
 class WaylandShmPicture {
  public:
-  // For the window's wl_surface; none where the window is not on Wayland,
-  // the compositor has no wl_shm, or Wayland was not built in.
+  // For the window's wl_surface; none where the window is not on Wayland
+  // or the compositor has no wl_shm.
   static std::unique_ptr<WaylandShmPicture> ForWindow(SDL_Window* window);
   ~WaylandShmPicture();
   WaylandShmPicture(const WaylandShmPicture&) = delete;
@@ -89,4 +65,4 @@ class WaylandShmPicture {
 
 }  // namespace standin::sdl
 
-#endif  // QUORVANE_PLATFORM_SRC_SDL_WAYLAND_SHM_PICTURE_H
+#endif  // QUORVANE_PLATFORM_SRC_SDL_WAYLAND_WAYLAND_SHM_PICTURE_H
