@@ -1,0 +1,146 @@
+// The program on a Wayland desktop of several outputs, as its users run
+// it: on sway (SwaySession), run as the session's user from a copy it can
+// reach, with what each output must show once the saver covers it.
+#ifndef QUORVANE_TESTS_SUPPORT_WAYLAND_OUTPUTS_H
+#define QUORVANE_TESTS_SUPPORT_WAYLAND_OUTPUTS_H
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/desktop_session.h"
+#include "support/program_fixture.h"
+#include "support/sway_session.h"
+#include "support/unprivileged_user.h"
+
+namespace wayland_test {
+
+using desktop_test::Clock;
+using desktop_test::Screenshot;
+
+// Why the output's screenshot is not the saver's picture fitted to it (the
+// 640 x 480 display scaled to the output keeping its shape, in the middle,
+// black bars beside it), or "" where it is. `desktop` are colours only the
+// compositor's desktop shows (its background, a panel): not one pixel of
+// them may show.
+inline std::string NotThePicture(const std::string& name, const Screenshot& shot,
+                                 const std::vector<uint32_t>& desktop) {
+  constexpr size_t kManyColours = 64;
+  std::ostringstream why;
+  why << name << " (" << shot.width << "x" << shot.height << ") ";
+  for (uint32_t colour : desktop) {
+    size_t seen = 0;
+    for (int y = 0; y < shot.height; ++y)
+      for (int x = 0; x < shot.width; ++x) seen += shot.At(x, y) == colour;
+    if (seen > 0) {
+      why << "shows the desktop: " << seen << " of " << size_t(shot.width) * shot.height
+          << " pixels are its colour " << std::hex << colour;
+      return why.str();
+    }
+  }
+  // Where the picture lies: fitted, centred; a pixel of rounding either way.
+  const double scale = std::min(shot.width / 640.0, shot.height / 480.0);
+  const int w = static_cast<int>(640 * scale), h = static_cast<int>(480 * scale);
+  const int left = (shot.width - w) / 2, top = (shot.height - h) / 2;
+  for (int y = 0; y < shot.height; y += 3) {
+    for (int x = 0; x < shot.width; x += 3) {
+      const bool inBar = x < left - 2 || x >= left + w + 2 || y < top - 2 || y >= top + h + 2;
+      if (inBar && shot.At(x, y) != 0) {
+        why << "is not black at " << x << "," << y << " in a bar (the picture is " << w << "x"
+            << h << " at " << left << "," << top << ")";
+        return why.str();
+      }
+    }
+  }
+  size_t coloured = 0;
+  for (int y = top + 2; y < top + h - 2; y += 4)
+    for (int x = left + 2; x < left + w - 2; x += 4) coloured += shot.At(x, y) != 0;
+  if (shot.Colours() < kManyColours || coloured < 100) {
+    why << "does not show the effect under way: " << shot.Colours() << " colours, " << coloured
+        << " points of the picture not black";
+    return why.str();
+  }
+  return "";
+}
+
+// The program run on a sway session of the fixture's own.
+class SwayProgramTest : public program_test::ProgramTest {
+ protected:
+  explicit SwayProgramTest(desktop_test::SwaySession::Options options = {})
+      : sway_(std::move(options)) {}
+
+  void SetUp() override {
+    if (!sway_.Running()) {
+      if (sway_.Missing()) GTEST_SKIP() << sway_.Problem();
+      FAIL() << sway_.Problem();
+    }
+    if (desktop_test::FindTool("wtype").empty()) GTEST_SKIP() << "wtype is not installed";
+    ASSERT_FALSE(program_copy_.Path().empty()) << program_copy_.Problem();
+    GiveTo(sway_.Account(), config_.path());
+  }
+
+  std::map<std::string, std::string> Env(
+      std::map<std::string, std::string> more = {}) const override {
+    for (const auto& [name, value] : sway_.ClientEnv()) more[name] = value;
+    return ProgramTest::Env(std::move(more));
+  }
+
+  // The program as the session's user, with these arguments.
+  void StartAsUser(const std::vector<std::string>& args,
+                   std::map<std::string, std::string> env = {}) {
+    std::vector<std::string> argv{program_copy_.Path()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    program_ = std::make_unique<desktop_test::Process>(
+        argv, Env(std::move(env)), captures_ / "out", captures_ / "err", sway_.User());
+    ASSERT_TRUE(program_->Started()) << program_->Problem();
+  }
+
+  // The colours only the desktop shows.
+  std::vector<uint32_t> DesktopColours() const {
+    std::vector<uint32_t> colours{sway_.Given().background};
+    if (sway_.Given().bar) colours.push_back(sway_.Given().barColour);
+    return colours;
+  }
+
+  // Screenshots of each output named until each shows its picture; what
+  // the last ones showed instead ("" when all did).
+  std::string WaitForPictures(const std::vector<std::string>& outputs) const {
+    std::string problems;
+    const auto deadline = Clock::now() + program_test::kHungAfter;
+    do {
+      problems.clear();
+      for (const std::string& output : outputs) {
+        Screenshot shot;
+        if (!sway_.Screenshot(output, &shot)) {
+          problems += output + ": no screenshot; ";
+          continue;
+        }
+        const std::string why = NotThePicture(output, shot, DesktopColours());
+        if (!why.empty()) problems += why + "; ";
+      }
+      if (problems.empty()) return "";
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    } while (Clock::now() < deadline);
+    return problems;
+  }
+
+  std::vector<std::string> OutputNames() const {
+    std::vector<std::string> names;
+    for (const auto& output : sway_.Outputs()) names.push_back(output.name);
+    return names;
+  }
+
+  desktop_test::SwaySession sway_;
+  const ProgramForUser program_copy_{sway_.Account(), program_test::kProgram};
+};
+
+}  // namespace wayland_test
+
+#endif  // QUORVANE_TESTS_SUPPORT_WAYLAND_OUTPUTS_H
