@@ -22,36 +22,13 @@
 #include <vector>
 
 #include "support/desktop_session.h"
+#include "support/output_desktop.h"
 #include "support/temp_folder.h"
 #include "support/unprivileged_user.h"
 
 namespace desktop_test {
 
-// An output as the compositor tells it.
-struct OutputState {
-  std::string name;
-  int width = 0;
-  int height = 0;
-  int x = 0;
-  int y = 0;
-  double scale = 1;
-  bool operator==(const OutputState&) const = default;
-};
-std::ostream& operator<<(std::ostream& out, const OutputState& output);
-
-// A process whose environment names that runtime folder: one a session
-// started, however far from the compositor it was forked (an idle daemon's
-// commands are reparented to init).
-struct SessionProcess {
-  pid_t pid = 0;
-  std::string name;  // as /proc/PID/comm has it
-};
-std::vector<SessionProcess> ProcessesOfTheSession(const std::string& runtime);
-
-// The picture of a binary PPM file ("P6"); false where it is not one.
-bool ReadPpm(const std::string& data, Screenshot* shot);
-
-class SwaySession {
+class SwaySession : public OutputDesktop {
  public:
   struct Options {
     // The outputs there at the start, "WIDTHxHEIGHT", left to right.
@@ -67,39 +44,43 @@ class SwaySession {
 
   SwaySession() : SwaySession(Options{}) {}
   explicit SwaySession(Options options);
-  ~SwaySession();
+  ~SwaySession() override;
   SwaySession(const SwaySession&) = delete;
   SwaySession& operator=(const SwaySession&) = delete;
 
-  bool Running() const { return running_; }
+  bool Running() const override { return running_; }
   // sway or a tool it needs is not installed: a test skips.
-  bool Missing() const { return missing_; }
-  const std::string& Problem() const { return problem_; }
+  bool Missing() const override { return missing_; }
+  const std::string& Problem() const override { return problem_; }
   const Options& Given() const { return options_; }
+  std::vector<uint32_t> DesktopColours() const override {
+    std::vector<uint32_t> colours{options_.background};
+    if (options_.bar) colours.push_back(options_.barColour);
+    return colours;
+  }
 
   // Who the session runs as, for Process: null for the test's own user.
-  const UserIds* User() const { return user_.other ? &user_.ids : nullptr; }
-  const UnprivilegedUser& Account() const { return user_; }
+  const UnprivilegedUser& Account() const override { return user_; }
   const std::string& Runtime() const { return runtime_; }
   // A home of the session's user's own.
   std::string Home() const { return home_.path(); }
   // What a client is given to reach the compositor and its IPC, and
   // nothing of X.
-  std::map<std::string, std::string> ClientEnv() const;
+  std::map<std::string, std::string> ClientEnv() const override;
 
   // The outputs as sway tells them now; empty when it does not answer.
-  std::vector<OutputState> Outputs() const;
+  std::vector<OutputState> Outputs() const override;
   // What the output shows (grim -o NAME); false where grim fails.
-  bool Screenshot(const std::string& output, desktop_test::Screenshot* shot) const;
+  bool Screenshot(const std::string& output, desktop_test::Screenshot* shot) const override;
   // An IPC command (swaymsg CMD...); true when sway took it.
   bool Command(const std::vector<std::string>& words) const;
   // A new headless output, of Options::added; its name, "" on failure.
   std::string AddOutput();
   // The keyboard focus and the pointer moved to the middle of that output.
-  bool PointAt(const std::string& output) const;
+  bool PointAt(const std::string& output) const override;
   // A key pressed and let go as a person's quick press does, through the
   // virtual keyboard sway offers (wtype); true when wtype ran.
-  bool PressKey(const std::string& key) const;
+  bool PressKey(const std::string& key) const override;
   // A tool run as the session's user with ClientEnv (and `env` over it),
   // at most 30 s; its status and what it printed.
   ToolResult Run(std::vector<std::string> argv,

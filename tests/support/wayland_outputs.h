@@ -1,6 +1,7 @@
 // The program on a Wayland desktop of several outputs, as its users run
-// it: on sway (SwaySession), run as the session's user from a copy it can
-// reach, with what each output must show once the saver covers it.
+// it: on sway (SwaySession) or weston (WestonOutputs), as the desktop's
+// user from a copy that user can reach, with what each output must show
+// once the saver covers it.
 #ifndef QUORVANE_TESTS_SUPPORT_WAYLAND_OUTPUTS_H
 #define QUORVANE_TESTS_SUPPORT_WAYLAND_OUTPUTS_H
 
@@ -16,9 +17,11 @@
 #include <vector>
 
 #include "support/desktop_session.h"
+#include "support/output_desktop.h"
 #include "support/program_fixture.h"
 #include "support/sway_session.h"
 #include "support/unprivileged_user.h"
+#include "support/weston_outputs.h"
 
 namespace wayland_test {
 
@@ -70,43 +73,47 @@ inline std::string NotThePicture(const std::string& name, const Screenshot& shot
   return "";
 }
 
-// The program run on a sway session of the fixture's own.
-class SwayProgramTest : public program_test::ProgramTest {
+// The desktops the tests run on, by name: "sway" (with its bar where
+// asked) or "weston".
+inline std::unique_ptr<desktop_test::OutputDesktop> MakeDesktop(const std::string& name,
+                                                               bool bar = false) {
+  if (name == "sway") {
+    desktop_test::SwaySession::Options options;
+    options.bar = bar;
+    return std::make_unique<desktop_test::SwaySession>(options);
+  }
+  return std::make_unique<desktop_test::WestonOutputs>();
+}
+
+// The program run on a desktop of the fixture's own.
+class OutputsProgramTest : public program_test::ProgramTest {
  protected:
-  explicit SwayProgramTest(desktop_test::SwaySession::Options options = {})
-      : sway_(std::move(options)) {}
+  explicit OutputsProgramTest(std::unique_ptr<desktop_test::OutputDesktop> desktop)
+      : desktop_(std::move(desktop)), program_copy_(desktop_->Account(), program_test::kProgram) {}
 
   void SetUp() override {
-    if (!sway_.Running()) {
-      if (sway_.Missing()) GTEST_SKIP() << sway_.Problem();
-      FAIL() << sway_.Problem();
+    if (!desktop_->Running()) {
+      if (desktop_->Missing()) GTEST_SKIP() << desktop_->Problem();
+      FAIL() << desktop_->Problem();
     }
-    if (desktop_test::FindTool("wtype").empty()) GTEST_SKIP() << "wtype is not installed";
     ASSERT_FALSE(program_copy_.Path().empty()) << program_copy_.Problem();
-    GiveTo(sway_.Account(), config_.path());
+    GiveTo(desktop_->Account(), config_.path());
   }
 
   std::map<std::string, std::string> Env(
       std::map<std::string, std::string> more = {}) const override {
-    for (const auto& [name, value] : sway_.ClientEnv()) more[name] = value;
+    for (const auto& [name, value] : desktop_->ClientEnv()) more[name] = value;
     return ProgramTest::Env(std::move(more));
   }
 
-  // The program as the session's user, with these arguments.
+  // The program as the desktop's user, with these arguments.
   void StartAsUser(const std::vector<std::string>& args,
                    std::map<std::string, std::string> env = {}) {
     std::vector<std::string> argv{program_copy_.Path()};
     argv.insert(argv.end(), args.begin(), args.end());
     program_ = std::make_unique<desktop_test::Process>(
-        argv, Env(std::move(env)), captures_ / "out", captures_ / "err", sway_.User());
+        argv, Env(std::move(env)), captures_ / "out", captures_ / "err", desktop_->User());
     ASSERT_TRUE(program_->Started()) << program_->Problem();
-  }
-
-  // The colours only the desktop shows.
-  std::vector<uint32_t> DesktopColours() const {
-    std::vector<uint32_t> colours{sway_.Given().background};
-    if (sway_.Given().bar) colours.push_back(sway_.Given().barColour);
-    return colours;
   }
 
   // Screenshots of each output named until each shows its picture; what
@@ -118,11 +125,11 @@ class SwayProgramTest : public program_test::ProgramTest {
       problems.clear();
       for (const std::string& output : outputs) {
         Screenshot shot;
-        if (!sway_.Screenshot(output, &shot)) {
+        if (!desktop_->Screenshot(output, &shot)) {
           problems += output + ": no screenshot; ";
           continue;
         }
-        const std::string why = NotThePicture(output, shot, DesktopColours());
+        const std::string why = NotThePicture(output, shot, desktop_->DesktopColours());
         if (!why.empty()) problems += why + "; ";
       }
       if (problems.empty()) return "";
@@ -133,12 +140,38 @@ class SwayProgramTest : public program_test::ProgramTest {
 
   std::vector<std::string> OutputNames() const {
     std::vector<std::string> names;
-    for (const auto& output : sway_.Outputs()) names.push_back(output.name);
+    for (const auto& output : desktop_->Outputs()) names.push_back(output.name);
     return names;
   }
 
-  desktop_test::SwaySession sway_;
-  const ProgramForUser program_copy_{sway_.Account(), program_test::kProgram};
+  std::unique_ptr<desktop_test::OutputDesktop> desktop_;
+  const ProgramForUser program_copy_;
+};
+
+// On either compositor, by the test's parameter.
+class OnEitherCompositor : public OutputsProgramTest,
+                           public testing::WithParamInterface<const char*> {
+ protected:
+  OnEitherCompositor() : OutputsProgramTest(MakeDesktop(GetParam(), true)) {}
+};
+
+// Escape with the pointer (and the focus, where it goes with the pointer)
+// on the second output ends the run with status 0: each compositor
+// instantiated where its run passes.
+class EscapeOnTheSecondOutputTest : public OnEitherCompositor {};
+
+inline std::string CompositorName(const testing::TestParamInfo<const char*>& info) {
+  return info.param;
+}
+
+// On sway, where the tests reach for its own commands.
+class SwayProgramTest : public OutputsProgramTest {
+ protected:
+  SwayProgramTest() : OutputsProgramTest(MakeDesktop("sway", true)) {}
+  desktop_test::SwaySession& sway() { return static_cast<desktop_test::SwaySession&>(*desktop_); }
+  const desktop_test::SwaySession& sway() const {
+    return static_cast<const desktop_test::SwaySession&>(*desktop_);
+  }
 };
 
 }  // namespace wayland_test
