@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -97,12 +99,30 @@ class OutputsProgramTest : public program_test::ProgramTest {
       FAIL() << desktop_->Problem();
     }
     ASSERT_FALSE(program_copy_.Path().empty()) << program_copy_.Problem();
+    std::error_code ignored;
+    std::filesystem::copy_file(QUORVANE_SOURCE_DIR "/tests/sanitizers/lsan_wayland.supp",
+                               config_ / "lsan_wayland.supp", ignored);
     GiveTo(desktop_->Account(), config_.path());
   }
 
   std::map<std::string, std::string> Env(
       std::map<std::string, std::string> more = {}) const override {
     for (const auto& [name, value] : desktop_->ClientEnv()) more[name] = value;
+    // A sanitized run as the Wayland runs have it (wayland_run_test.cpp):
+    // without libdecor's frame, whose libraries are not built for the
+    // sanitizers; ThreadSanitizer without the suppressions that name
+    // Mesa's driver, which SDL loads and unloads with the window; SDL's own
+    // leaks at the end told apart by whole stacks, from a copy of their
+    // suppressions the desktop's user can read.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const char* tsan = std::getenv("TSAN_OPTIONS");
+    if (asan != nullptr || tsan != nullptr) more["SDL_VIDEO_WAYLAND_ALLOW_LIBDECOR"] = "0";
+    if (tsan != nullptr) more.emplace("TSAN_OPTIONS", program_test::WithoutSuppressions(tsan));
+    if (asan != nullptr) {
+      more.emplace("ASAN_OPTIONS", std::string(asan) + ":fast_unwind_on_malloc=0");
+      more["LSAN_OPTIONS"] = "suppressions=" + (config_ / "lsan_wayland.supp") +
+                             ":print_suppressions=0";
+    }
     return ProgramTest::Env(std::move(more));
   }
 
