@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -107,6 +108,11 @@ std::string TheReadmesIdleLine(int timeout) {
 }
 
 TEST_F(SwayOutputsTest, StartedBySwayidleTheSaverComesAfterTheTimeoutAndGoesAtTheFirstInput) {
+  // The line's `pkill -x quorvane` reaches every run of its user: only an
+  // account of the session's own keeps it from the test user's other runs.
+  if (!sway().Account().other)
+    GTEST_SKIP() << "the idle daemon's pkill would reach this user's runs outside the session; "
+                    "it runs where the tests run as root";
   constexpr int kTimeout = 3;
   const std::string line = TheReadmesIdleLine(kTimeout);
   ASSERT_NE(line, "") << "the README gives no swayidle line";
