@@ -39,7 +39,6 @@ class EveryOutputTest : public wayland_test::OnEitherCompositor {};
 // Outputs added during a run, and the idle daemon: sway's own.
 class SwayOutputsTest : public wayland_test::SwayProgramTest {
  protected:
-
   // The processes of the session that are not the compositor's own.
   std::vector<SessionProcess> Clients() const {
     static const std::set<std::string> compositor{"sway", "swaybg", "swaybar"};
@@ -101,7 +100,8 @@ std::string TheReadmesIdleLine(int timeout) {
   std::ifstream readme(QUORVANE_SOURCE_DIR "/README.md");
   for (std::string line; std::getline(readme, line);) {
     if (line.rfind("swayidle ", 0) != 0) continue;
-    return std::regex_replace(line, std::regex("timeout [0-9]+"), "timeout " + std::to_string(timeout),
+    return std::regex_replace(line, std::regex("timeout [0-9]+"),
+                              "timeout " + std::to_string(timeout),
                               std::regex_constants::format_first_only);
   }
   return "";
@@ -117,8 +117,7 @@ TEST_F(SwayOutputsTest, StartedBySwayidleTheSaverComesAfterTheTimeoutAndGoesAtTh
   const std::string line = TheReadmesIdleLine(kTimeout);
   ASSERT_NE(line, "") << "the README gives no swayidle line";
   // The program by its name, from the copy the session's user can run.
-  const std::string bin =
-      std::filesystem::path(program_copy_.Path()).parent_path().string();
+  const std::string bin = std::filesystem::path(program_copy_.Path()).parent_path().string();
   const char* path = std::getenv("PATH");
   std::map<std::string, std::string> env =
       Env({{"PATH", bin + ":" + (path != nullptr ? path : "/usr/bin:/bin")}});
@@ -136,7 +135,8 @@ TEST_F(SwayOutputsTest, StartedBySwayidleTheSaverComesAfterTheTimeoutAndGoesAtTh
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   ASSERT_NE(saver, 0) << "swayidle started no saver\n" << Err();
-  EXPECT_GE(Clock::now() - started, std::chrono::seconds(kTimeout) - std::chrono::milliseconds(200));
+  EXPECT_GE(Clock::now() - started,
+            std::chrono::seconds(kTimeout) - std::chrono::milliseconds(200));
   ASSERT_EQ(WaitForPictures({desktop_->Outputs()[0].name}), "") << Err();
 
   // A key that is not the saver's own Escape: the daemon's resume ends it.

@@ -6,8 +6,8 @@
 namespace desktop_test {
 
 std::ostream& operator<<(std::ostream& out, const OutputState& output) {
-  return out << output.name << " " << output.width << "x" << output.height << "+" << output.x
-             << "+" << output.y << " scale " << output.scale;
+  return out << output.name << " " << output.width << "x" << output.height << "+" << output.x << "+"
+             << output.y << " scale " << output.scale;
 }
 
 std::vector<SessionProcess> ProcessesOfTheSession(const std::string& runtime) {

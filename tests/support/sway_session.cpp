@@ -124,8 +124,8 @@ std::string SwaySession::Config() const {
   }
   // The outputs added later: the next few names, each right of the last.
   for (size_t i = options_.outputs.size(); i < options_.outputs.size() + 4; ++i) {
-    config << "output HEADLESS-" << i + 1 << " mode " << options_.added << " position " << x
-           << " 0" << background << "\n";
+    config << "output HEADLESS-" << i + 1 << " mode " << options_.added << " position " << x << " 0"
+           << background << "\n";
     x += WidthOf(options_.added);
   }
   if (options_.bar) {
@@ -147,8 +147,7 @@ bool SwaySession::WaitUntilReady() {
     std::error_code ignored;
     for (const auto& entry : std::filesystem::directory_iterator(runtime_, ignored)) {
       const std::string name = entry.path().filename();
-      if (name.rfind("wayland-", 0) == 0 && name.find(".lock") == std::string::npos)
-        socket_ = name;
+      if (name.rfind("wayland-", 0) == 0 && name.find(".lock") == std::string::npos) socket_ = name;
       if (name.rfind("sway-ipc.", 0) == 0) ipc_ = entry.path();
     }
     if (!socket_.empty() && !ipc_.empty() && Outputs().size() == options_.outputs.size())
@@ -177,12 +176,8 @@ SwaySession::~SwaySession() {
 }
 
 std::map<std::string, std::string> SwaySession::ClientEnv() const {
-  return {{"DISPLAY", ""},
-          {"WAYLAND_DISPLAY", socket_},
-          {"XDG_RUNTIME_DIR", runtime_},
-          {"SWAYSOCK", ipc_},
-          {"HOME", home_.path()},
-          {"DBUS_SESSION_BUS_ADDRESS", kUnset}};
+  return {{"DISPLAY", ""},    {"WAYLAND_DISPLAY", socket_}, {"XDG_RUNTIME_DIR", runtime_},
+          {"SWAYSOCK", ipc_}, {"HOME", home_.path()},       {"DBUS_SESSION_BUS_ADDRESS", kUnset}};
 }
 
 ToolResult SwaySession::Run(std::vector<std::string> argv,

@@ -58,8 +58,8 @@ inline std::string NotThePicture(const std::string& name, const Screenshot& shot
     for (int x = 0; x < shot.width; x += 3) {
       const bool inBar = x < left - 2 || x >= left + w + 2 || y < top - 2 || y >= top + h + 2;
       if (inBar && shot.At(x, y) != 0) {
-        why << "is not black at " << x << "," << y << " in a bar (the picture is " << w << "x"
-            << h << " at " << left << "," << top << ")";
+        why << "is not black at " << x << "," << y << " in a bar (the picture is " << w << "x" << h
+            << " at " << left << "," << top << ")";
         return why.str();
       }
     }
@@ -78,7 +78,7 @@ inline std::string NotThePicture(const std::string& name, const Screenshot& shot
 // The desktops the tests run on, by name: "sway" (with its bar where
 // asked) or "weston".
 inline std::unique_ptr<desktop_test::OutputDesktop> MakeDesktop(const std::string& name,
-                                                               bool bar = false) {
+                                                                bool bar = false) {
   if (name == "sway") {
     desktop_test::SwaySession::Options options;
     options.bar = bar;
@@ -120,8 +120,8 @@ class OutputsProgramTest : public program_test::ProgramTest {
     if (tsan != nullptr) more.emplace("TSAN_OPTIONS", program_test::WithoutSuppressions(tsan));
     if (asan != nullptr) {
       more.emplace("ASAN_OPTIONS", std::string(asan) + ":fast_unwind_on_malloc=0");
-      more["LSAN_OPTIONS"] = "suppressions=" + (config_ / "lsan_wayland.supp") +
-                             ":print_suppressions=0";
+      more["LSAN_OPTIONS"] =
+          "suppressions=" + (config_ / "lsan_wayland.supp") + ":print_suppressions=0";
     }
     return ProgramTest::Env(std::move(more));
   }
@@ -131,8 +131,8 @@ class OutputsProgramTest : public program_test::ProgramTest {
                    std::map<std::string, std::string> env = {}) {
     std::vector<std::string> argv{program_copy_.Path()};
     argv.insert(argv.end(), args.begin(), args.end());
-    program_ = std::make_unique<desktop_test::Process>(
-        argv, Env(std::move(env)), captures_ / "out", captures_ / "err", desktop_->User());
+    program_ = std::make_unique<desktop_test::Process>(argv, Env(std::move(env)), captures_ / "out",
+                                                       captures_ / "err", desktop_->User());
     ASSERT_TRUE(program_->Started()) << program_->Problem();
   }
 

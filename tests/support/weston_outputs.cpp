@@ -41,7 +41,8 @@ std::vector<OutputWindow> OutputWindows(const std::string& display) {
   std::vector<OutputWindow> windows;
   const ToolResult tree = RunTool(display, {"xwininfo", "-root", "-children"});
   static const std::regex line(
-      "(0x[0-9a-f]+) \"Weston Compositor - ([^\"]+)\".* ([0-9]+)x([0-9]+)\\+(-?[0-9]+)\\+(-?[0-9]+)");
+      "(0x[0-9a-f]+) \"Weston Compositor - ([^\"]+)\".* "
+      "([0-9]+)x([0-9]+)\\+(-?[0-9]+)\\+(-?[0-9]+)");
   std::istringstream lines(tree.out);
   std::smatch match;
   for (std::string text; std::getline(lines, text);) {
@@ -55,8 +56,9 @@ std::vector<OutputWindow> OutputWindows(const std::string& display) {
     window.state.y = std::stoi(match[6].str());
     windows.push_back(window);
   }
-  std::sort(windows.begin(), windows.end(),
-            [](const OutputWindow& a, const OutputWindow& b) { return a.state.name < b.state.name; });
+  std::sort(windows.begin(), windows.end(), [](const OutputWindow& a, const OutputWindow& b) {
+    return a.state.name < b.state.name;
+  });
   return windows;
 }
 
@@ -94,9 +96,8 @@ WestonOutputs::WestonOutputs(Options options)
                                "--backend=x11-backend.so", "--use-pixman", "--idle-time=0",
                                "--output-count=" + std::to_string(options_.outputs.size()),
                                "--socket=" + kSocket},
-      std::map<std::string, std::string>{{"DISPLAY", xvfb_->Display()},
-                                         {"XDG_RUNTIME_DIR", runtime_},
-                                         {"WAYLAND_DISPLAY", ""}},
+      std::map<std::string, std::string>{
+          {"DISPLAY", xvfb_->Display()}, {"XDG_RUNTIME_DIR", runtime_}, {"WAYLAND_DISPLAY", ""}},
       "", folder_ / "weston.err", nullptr, SIGTERM);
   // Each output's window, once there, is put right of the last: the Xvfb
   // has no window manager, and weston opens them all at its corner.
@@ -108,8 +109,7 @@ WestonOutputs::WestonOutputs(Options options)
     if (access(socket.c_str(), F_OK) == 0 && windows.size() == options_.outputs.size()) {
       int x = 0;
       for (const OutputWindow& window : windows) {
-        RunTool(xvfb_->Display(),
-                {"xdotool", "windowmove", window.id, std::to_string(x), "0"});
+        RunTool(xvfb_->Display(), {"xdotool", "windowmove", window.id, std::to_string(x), "0"});
         x += window.state.width;
       }
       running_ = true;
@@ -117,14 +117,14 @@ WestonOutputs::WestonOutputs(Options options)
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
-  if (!running_) problem_ = "weston did not start with its outputs: " + ReadFile(folder_ / "weston.err");
+  if (!running_)
+    problem_ = "weston did not start with its outputs: " + ReadFile(folder_ / "weston.err");
 }
 
 WestonOutputs::~WestonOutputs() {
   if (weston_) {
     weston_->Signal(SIGTERM);
-    if (weston_->Wait(std::chrono::seconds(10)) == Process::kStillRunning)
-      weston_->Signal(SIGKILL);
+    if (weston_->Wait(std::chrono::seconds(10)) == Process::kStillRunning) weston_->Signal(SIGKILL);
     weston_.reset();
   }
   if (!runtime_.empty()) {
@@ -139,7 +139,8 @@ std::map<std::string, std::string> WestonOutputs::ClientEnv() const {
 
 std::vector<OutputState> WestonOutputs::Outputs() const {
   std::vector<OutputState> outputs;
-  for (const OutputWindow& window : OutputWindows(xvfb_->Display())) outputs.push_back(window.state);
+  for (const OutputWindow& window : OutputWindows(xvfb_->Display()))
+    outputs.push_back(window.state);
   return outputs;
 }
 
