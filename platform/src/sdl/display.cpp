@@ -187,6 +187,11 @@ void SdlDisplay::ThreadMain(DesktopOptions options, std::promise<std::string>* s
   // The default actions of SIGINT and SIGTERM stay: a user's Control-C ends
   // the process as it would without SDL.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // This program is the screen saver: SDL's default of keeping the screen
+  // saver off while a window is shown (an idle inhibitor on Wayland, a
+  // suspended X screen saver, an inhibit over D-Bus) would keep the user's
+  // idle daemon from seeing the user come back, and from locking later.
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   // Before SDL's video, which puts back at its end the handler it found.
   HandleXErrors();
   fWatch = std::make_unique<WindowWatch>();

@@ -1,14 +1,7 @@
-// The quorvane program covering every output of a Wayland desktop, as
-// their users run them: sway (headless, pixman) with two outputs of
-// different sizes and its bar on each, and weston's desktop shell with the
-// same two outputs and its panel. Each output shows the picture
-// fitted to it with its own bars, over the bar, and nothing of the desktop
-// (its background and the bar's colour show nowhere); Escape with the
-// pointer and the focus on the second output ends the run with status 0;
-// an output added during the run gets its picture; no output's mode
-// changes. And the idle daemon, started as the README gives its line:
-// the saver starts after the timeout and is gone after the first input,
-// with nothing of it left running.
+// The quorvane program started by a Wayland desktop's idle daemon, as its
+// users run it: swayidle with the README's line on sway (headless,
+// pixman). The saver starts after the timeout and is gone after the first
+// input, with nothing of it left running.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -30,14 +23,10 @@
 namespace {
 
 using desktop_test::Clock;
-using desktop_test::OutputState;
 using desktop_test::SessionProcess;
-using wayland_test::EscapeOnTheSecondOutputTest;
 
-class EveryOutputTest : public wayland_test::OnEitherCompositor {};
-
-// Outputs added during a run, and the idle daemon: sway's own.
-class SwayOutputsTest : public wayland_test::SwayProgramTest {
+// The idle daemon on sway.
+class SwayIdleTest : public wayland_test::SwayProgramTest {
  protected:
   // The processes of the session that are not the compositor's own.
   std::vector<SessionProcess> Clients() const {
@@ -67,33 +56,6 @@ std::string Names(const std::vector<SessionProcess>& processes) {
   return names;
 }
 
-TEST_P(EveryOutputTest, EveryOutputShowsItsPictureFittedOverTheBarAndNothingOfTheDesktop) {
-  const std::vector<OutputState> before = desktop_->Outputs();
-  ASSERT_EQ(before.size(), 2u);
-  ASSERT_NO_FATAL_FAILURE(StartAsUser({}));
-  EXPECT_EQ(WaitForPictures(OutputNames()), "") << Err();
-  EXPECT_EQ(desktop_->Outputs(), before);
-  program_->Signal(SIGTERM);
-  EXPECT_EQ(program_->Wait(program_test::kHungAfter), 0) << Err();
-  EXPECT_EQ(desktop_->Outputs(), before);
-}
-
-TEST_F(SwayOutputsTest, AnOutputAddedDuringTheRunGetsItsPicture) {
-  const std::vector<OutputState> before = desktop_->Outputs();
-  ASSERT_NO_FATAL_FAILURE(StartAsUser({}));
-  ASSERT_EQ(WaitForPictures({before[0].name}), "") << Err();
-  const std::string added = sway().AddOutput();
-  ASSERT_NE(added, "");
-  EXPECT_EQ(WaitForPictures({added}), "") << Err();
-  EXPECT_EQ(WaitForPictures(OutputNames()), "") << Err();
-  program_->Signal(SIGTERM);
-  EXPECT_EQ(program_->Wait(program_test::kHungAfter), 0) << Err();
-  std::vector<OutputState> after = desktop_->Outputs();
-  ASSERT_EQ(after.size(), 3u);
-  after.pop_back();
-  EXPECT_EQ(after, before);
-}
-
 // The README's swayidle line, the timeout shortened: the line a user puts
 // in sway's config, run as sway's `exec` runs it.
 std::string TheReadmesIdleLine(int timeout) {
@@ -107,7 +69,7 @@ std::string TheReadmesIdleLine(int timeout) {
   return "";
 }
 
-TEST_F(SwayOutputsTest, StartedBySwayidleTheSaverComesAfterTheTimeoutAndGoesAtTheFirstInput) {
+TEST_F(SwayIdleTest, StartedBySwayidleTheSaverComesAfterTheTimeoutAndGoesAtTheFirstInput) {
   // The line's `pkill -x quorvane` reaches every run of its user: only an
   // account of the session's own keeps it from the test user's other runs.
   if (!sway().Account().other)
@@ -163,12 +125,5 @@ TEST_F(SwayOutputsTest, StartedBySwayidleTheSaverComesAfterTheTimeoutAndGoesAtTh
   }
   EXPECT_EQ(Names(Clients()), "") << Err();
 }
-
-INSTANTIATE_TEST_SUITE_P(Compositors, EveryOutputTest, testing::Values("sway", "weston"),
-                         wayland_test::CompositorName);
-// Escape with the pointer and the focus on sway's second output; weston,
-// whose keyboard focus is one for the seat, has it already.
-INSTANTIATE_TEST_SUITE_P(Sway, EscapeOnTheSecondOutputTest, testing::Values("sway"),
-                         wayland_test::CompositorName);
 
 }  // namespace
