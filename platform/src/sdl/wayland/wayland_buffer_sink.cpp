@@ -11,6 +11,13 @@ std::unique_ptr<PictureSink> WaylandBufferSink::For(SDL_Window* window) {
 }
 
 bool WaylandBufferSink::Size(int* width, int* height) {
+  // A buffer taken for the scan-out is handed over at the size it was taken
+  // at, and the compositor was ready for it then.
+  if (fTaken) {
+    *width = fWidth;
+    *height = fHeight;
+    return true;
+  }
   // The compositor has not shown the last picture yet, or holds both
   // buffers: a frame drawn now would never be seen.
   if (!fPicture->ReadyForFrame()) return false;
