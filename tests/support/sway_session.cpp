@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -223,6 +224,10 @@ std::vector<OutputState> SwaySession::Outputs() const {
       outputs.back().scale = std::stod(match[1].str());
     }
   }
+  // In the order of their names, HEADLESS-1 first: sway lists them in an
+  // order of its own, which changed between releases (1.7 and 1.10).
+  std::sort(outputs.begin(), outputs.end(),
+            [](const OutputState& a, const OutputState& b) { return a.name < b.name; });
   return outputs;
 }
 
