@@ -151,8 +151,13 @@ bool SwaySession::WaitUntilReady() {
       if (name.rfind("wayland-", 0) == 0 && name.find(".lock") == std::string::npos) socket_ = name;
       if (name.rfind("sway-ipc.", 0) == 0) ipc_ = entry.path();
     }
-    if (!socket_.empty() && !ipc_.empty() && Outputs().size() == options_.outputs.size())
-      return true;
+    if (!socket_.empty() && !ipc_.empty() && Outputs().size() == options_.outputs.size()) {
+      // The user at the first output, where a new window goes: sway 1.10
+      // starts with the focus on another than 1.7 does.
+      if (PointAt(Outputs().front().name)) return true;
+      problem_ = "sway did not take the focus to its first output";
+      return false;
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   problem_ = "sway did not start with its " + std::to_string(options_.outputs.size()) +
