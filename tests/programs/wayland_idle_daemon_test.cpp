@@ -99,7 +99,7 @@ TEST_F(SwayIdleTest, StartedBySwayidleTheSaverComesAfterTheTimeoutAndGoesAtTheFi
   ASSERT_NE(saver, 0) << "swayidle started no saver\n" << Err();
   EXPECT_GE(Clock::now() - started,
             std::chrono::seconds(kTimeout) - std::chrono::milliseconds(200));
-  ASSERT_EQ(WaitForPictures({desktop_->Outputs()[0].name}), "") << Err();
+  ASSERT_NE(WaitForThePictureOnAnOutput(), "") << "no output shows the picture\n" << Err();
 
   // A key that is not the saver's own Escape: the daemon's resume ends it.
   ASSERT_TRUE(desktop_->PressKey("a"));

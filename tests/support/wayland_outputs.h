@@ -158,6 +158,23 @@ class OutputsProgramTest : public program_test::ProgramTest {
     return problems;
   }
 
+  // Screenshots of every output until one shows the picture: its name, ""
+  // when none did. Where a compositor puts one full-screen window is its
+  // own choice (sway 1.7 the first output, 1.10 the output SDL names first).
+  std::string WaitForThePictureOnAnOutput() const {
+    const auto deadline = Clock::now() + program_test::kHungAfter;
+    do {
+      for (const std::string& output : OutputNames()) {
+        Screenshot shot;
+        if (desktop_->Screenshot(output, &shot) &&
+            NotThePicture(output, shot, desktop_->DesktopColours()).empty())
+          return output;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    } while (Clock::now() < deadline);
+    return "";
+  }
+
   std::vector<std::string> OutputNames() const {
     std::vector<std::string> names;
     for (const auto& output : desktop_->Outputs()) names.push_back(output.name);

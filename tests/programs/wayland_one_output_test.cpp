@@ -3,9 +3,10 @@
 // sway, a tiling desktop, on wlroots' headless backend with the pixman
 // renderer, run as an ordinary user since sway refuses root; weston's
 // desktop shell on its x11 backend, an output a window of an Xvfb. The
-// output the saver's window is on shows its picture fitted, with its bars
-// and nothing of the desktop; Escape there ends the run, and no output's
-// mode changes. Escape with the pointer on the second output ends it too.
+// output the saver's window is on (the compositor's choice) shows its
+// picture fitted, with its bars and nothing of the desktop; Escape there
+// ends the run, and no output's mode changes. Escape with the pointer on
+// the second output ends it too.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -20,18 +21,19 @@ using desktop_test::OutputState;
 using wayland_test::EscapeOnTheSecondOutputTest;
 using wayland_test::OnEitherCompositor;
 
-class FirstOutputTest : public OnEitherCompositor {};
+class OneOutputTest : public OnEitherCompositor {};
 
-TEST_P(FirstOutputTest, TheFirstOutputShowsThePictureFittedEscapeEndsTheRunAndNoModeChanges) {
+TEST_P(OneOutputTest, ItsOutputShowsThePictureFittedEscapeEndsTheRunAndNoModeChanges) {
   const std::vector<OutputState> before = desktop_->Outputs();
   ASSERT_EQ(before.size(), 2u);
   ASSERT_EQ(before[0].width, 1920);
   ASSERT_EQ(before[1].width, 1280);
   ASSERT_NO_FATAL_FAILURE(StartAsUser({"--fps"}));
-  EXPECT_EQ(WaitForPictures({before[0].name}), "") << Err();
+  const std::string shown = WaitForThePictureOnAnOutput();
+  ASSERT_NE(shown, "") << "no output shows the picture\n" << Err();
   EXPECT_EQ(desktop_->Outputs(), before);
 
-  ASSERT_TRUE(desktop_->PointAt(before[0].name));
+  ASSERT_TRUE(desktop_->PointAt(shown));
   ASSERT_TRUE(desktop_->PressKey("Escape"));
   EXPECT_EQ(program_->Wait(program_test::kHungAfter), 0) << Err();
   EXPECT_NE(Out().find("FPS: "), std::string::npos) << Out();
@@ -41,8 +43,8 @@ TEST_P(FirstOutputTest, TheFirstOutputShowsThePictureFittedEscapeEndsTheRunAndNo
 TEST_P(EscapeOnTheSecondOutputTest, EscapeWithThePointerOnTheSecondOutputEndsTheRun) {
   const std::vector<OutputState> before = desktop_->Outputs();
   ASSERT_NO_FATAL_FAILURE(StartAsUser({}));
-  // The saver is up (its first output drawn) before the key.
-  ASSERT_EQ(WaitForPictures({before[0].name}), "") << Err();
+  // The saver is up (an output drawn) before the key.
+  ASSERT_NE(WaitForThePictureOnAnOutput(), "") << Err();
   ASSERT_TRUE(desktop_->PointAt(before[1].name));
   ASSERT_TRUE(desktop_->PressKey("Escape"));
   const int status = program_->Wait(program_test::kHungAfter);
@@ -53,7 +55,7 @@ TEST_P(EscapeOnTheSecondOutputTest, EscapeWithThePointerOnTheSecondOutputEndsThe
   EXPECT_EQ(desktop_->Outputs(), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Compositors, FirstOutputTest, testing::Values("sway", "weston"),
+INSTANTIATE_TEST_SUITE_P(Compositors, OneOutputTest, testing::Values("sway", "weston"),
                          wayland_test::CompositorName);
 // weston's keyboard focus is one for the seat, wherever the pointer is;
 // sway's is the output's, and its run waits for the saver on every output.
