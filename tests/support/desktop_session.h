@@ -348,6 +348,10 @@ class WestonSession {
   const std::string& Problem() const { return problem_; }
   // The X display that shows the compositor's output.
   const std::string& Display() const { return xvfb_.Display(); }
+  // Ends the compositor at once, as a crash does, its clients left behind.
+  void Kill() {
+    if (weston_) weston_->Signal(SIGKILL);
+  }
   // What a client is given to reach the compositor, and nothing of X.
   std::map<std::string, std::string> ClientEnv() const {
     return {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", kSocket}, {"XDG_RUNTIME_DIR", runtime_}};

@@ -2,14 +2,17 @@
 
 #include <standin/Threads.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "backend/display_end.h"
 #include "backend/frame_gap.h"
 #include "sdl/message_box.h"
+#include "sdl/wayland/wayland_display_check.h"
 #include "sdl/x11/foreign_window.h"
 #include "sdl/x11/x_errors.h"
 #include "sdl/x11/x_screen.h"
@@ -61,6 +64,48 @@ class SdlThreadData {
   SdlThreadData(const SdlThreadData&) = delete;
   SdlThreadData& operator=(const SdlThreadData&) = delete;
 };
+
+// Whether SDL takes `driver`, a name of SDL_VIDEODRIVER's list, for its
+// Wayland driver: SDL takes the first of its drivers whose name begins with
+// it, in any case.
+bool NamesWayland(const std::string& driver) {
+  const std::string wayland = "wayland";
+  return !driver.empty() && driver.size() <= wayland.size() &&
+         SDL_strncasecmp(wayland.c_str(), driver.c_str(), driver.size()) == 0;
+}
+
+// Starts SDL's video on the first of `drivers` (as SDL_VIDEODRIVER lists
+// them) that opens, one at a time as SDL itself goes through them, but
+// with the Wayland display asked first (wayland_display_check.h): SDL is
+// never given one that does not answer as a compositor. False where none
+// opens, with *why; an empty list is SDL's own choice, as SDL has it.
+bool StartVideo(const std::string& drivers, std::string* why) {
+  std::vector<std::string> names;
+  for (size_t start = 0; start <= drivers.size();) {
+    const size_t end = std::min(drivers.find(',', start), drivers.size());
+    if (end > start) names.push_back(drivers.substr(start, end - start));
+    start = end + 1;
+  }
+  if (names.empty()) {
+    if (SDL_Init(SDL_INIT_VIDEO) == 0) return true;
+    *why = "SDL cannot open the desktop display " + DisplayNames() + ": " + SDL_GetError();
+    return false;
+  }
+  std::string refused, unanswered;
+  for (const std::string& name : names) {
+    if (NamesWayland(name) && !WaylandDisplayAnswers(&unanswered)) continue;
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, name.c_str(), SDL_HINT_OVERRIDE);
+    if (SDL_Init(SDL_INIT_VIDEO) == 0) return true;
+    refused += (refused.empty() ? "" : "; ") + std::string(SDL_GetError());
+  }
+  if (refused.empty()) {
+    *why = unanswered;
+  } else {
+    *why = "SDL cannot open the desktop display " + DisplayNames() + ": " + refused;
+    if (!unanswered.empty()) *why += ", and " + unanswered;
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -202,14 +247,17 @@ void SdlDisplay::ThreadMain(DesktopOptions options, std::promise<std::string>* s
     started->set_value(why);
     return;
   }
-  if (foreign != 0) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-  // Only the desktop's own window systems: where they fail, SDL would go on
-  // to drivers that show nothing anywhere.
-  if (std::getenv("SDL_VIDEODRIVER") == nullptr && foreign == 0) {
-    std::string drivers;
+  // The user's choice of SDL's drivers; else only the desktop's own window
+  // systems: where they fail, SDL would go on to drivers that show nothing
+  // anywhere.
+  std::string drivers;
+  if (const char* chosen = std::getenv("SDL_VIDEODRIVER"); chosen != nullptr) {
+    drivers = chosen;
+  } else if (foreign != 0) {
+    drivers = "x11";
+  } else {
     if (IsSet("DISPLAY")) drivers = "x11";
     if (IsSet("WAYLAND_DISPLAY")) drivers += drivers.empty() ? "wayland" : ",wayland";
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
   }
   // The screen $DISPLAY names, whole, and never a mode of SDL's choosing.
   KeepSdlOffRandr();
@@ -217,9 +265,8 @@ void SdlDisplay::ThreadMain(DesktopOptions options, std::promise<std::string>* s
   // wins over this).
   if (!options.windowed && !options.viewWindows)
     SDL_SetHint(SDL_HINT_VIDEO_WAYLAND_ALLOW_LIBDECOR, "0");
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    const std::string failed =
-        "SDL cannot open the desktop display " + DisplayNames() + ": " + SDL_GetError();
+  std::string failed;
+  if (!StartVideo(drivers, &failed)) {
     SDL_Quit();  // the hints set above are freed only here, started or not
     fWatch.reset();
     started->set_value(failed);

@@ -7,6 +7,7 @@
 #include "backend/key_message.h"
 #include "sdl/key_map.h"
 #include "sdl/display.h"
+#include "sdl/wayland/wayland_loss.h"
 
 namespace standin::sdl {
 
@@ -23,6 +24,9 @@ void SdlDisplay::PumpEvents() {
         HandleWindowEvent(event.window);
         break;
       case SDL_QUIT:
+        // SDL tells its connection to the compositor failing as a quit:
+        // that is the display lost, not a window closed.
+        EndIfWaylandDisplayFailed(fVideo->Window());
         // What closing means for the run is the host's to say, not ours.
         TellDisplayEnded(DisplayEnd::kWindowClosed);
         break;

@@ -16,6 +16,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "sdl/wayland/wayland_loss.h"
+
 namespace standin::sdl {
 
 namespace {
@@ -137,16 +139,19 @@ void WaylandShmPicture::Dispatch() {
   wl_display* display = fWayland->display;
   // Reads what has come without waiting, as SDL's own pump does, but for
   // this queue; events for SDL's queue that come with them wait there.
-  while (wl_display_prepare_read_queue(display, fWayland->queue) != 0)
-    wl_display_dispatch_queue_pending(display, fWayland->queue);
+  // Once the connection has failed (the compositor gone), the events still
+  // queued are never taken, and nothing more comes: the run cannot go on.
+  while (wl_display_prepare_read_queue(display, fWayland->queue) != 0) {
+    if (wl_display_dispatch_queue_pending(display, fWayland->queue) < 0) EndOnWaylandTrouble(display);
+  }
   wl_display_flush(display);
   pollfd ready{wl_display_get_fd(display), POLLIN, 0};
   if (poll(&ready, 1, 0) > 0) {
-    wl_display_read_events(display);
+    if (wl_display_read_events(display) < 0) EndOnWaylandTrouble(display);
   } else {
     wl_display_cancel_read(display);
   }
-  wl_display_dispatch_queue_pending(display, fWayland->queue);
+  if (wl_display_dispatch_queue_pending(display, fWayland->queue) < 0) EndOnWaylandTrouble(display);
 }
 
 bool WaylandShmPicture::ReadyForFrame() {
