@@ -98,22 +98,6 @@ bool SameMode(const DisplayMode& a, const DisplayMode& b) {
   return a.space == b.space && a.width == b.width && a.height == b.height;
 }
 
-// The picture rows at `place` that show a source row marked in `changed`,
-// in rectangles of the window, bands of rows at a time.
-void AddChangedBands(const SDL_Rect& place, int32 sourceHeight, const std::vector<bool>& changed,
-                     std::vector<SDL_Rect>* damage) {
-  const std::vector<int32> rows = NearestSources(sourceHeight, place.h);
-  int top = -1;
-  for (int y = 0; y <= place.h; ++y) {
-    const bool marked = y < place.h && changed[static_cast<size_t>(rows[y])];
-    if (marked && top < 0) top = y;
-    if (!marked && top >= 0) {
-      damage->push_back(SDL_Rect{place.x, place.y + top, place.w, y - top});
-      top = -1;
-    }
-  }
-}
-
 }  // namespace
 
 VideoOutput::~VideoOutput() {
@@ -318,9 +302,9 @@ void VideoOutput::ChangedSinceSent(const ShownFrame& frame, int width, int heigh
                           SamePlaces(fSentPlaces, fPlaces) && SameMode(fSentMode, mode) &&
                           fSentMemory.size() == frame.bytes;
   // All of it where the picture shown is laid out otherwise, else the rows
-  // whose source rows changed. A smooth or filling picture's rows are not
-  // those of the fitted nearest one that the bands are reckoned for.
-  if (!sameLayout || fShowFps || fFill || fSmooth ||
+  // that show source rows that changed, fitted or filling, nearest or
+  // smooth alike. The overlay over the picture changes it anywhere.
+  if (!sameLayout || fShowFps ||
       std::memcmp(fSentColors.data(), frame.colors.data(), sizeof(ColorTable)) != 0) {
     fChanged.push_back(SDL_Rect{0, 0, width, height});
   } else if (rowBytes > 0) {
@@ -329,7 +313,11 @@ void VideoOutput::ChangedSinceSent(const ShownFrame& frame, int width, int heigh
       changed[y] = std::memcmp(fSentMemory.data() + y * rowBytes, frame.memory + y * rowBytes,
                                rowBytes) != 0;
     }
-    for (const SDL_Rect& place : fPlaces) AddChangedBands(place, mode.height, changed, &fChanged);
+    for (size_t i = 0; i < fPlaces.size(); ++i) {
+      const SDL_Rect& place = fPlaces[i];
+      for (const RowBand& band : RowsShowing(mode.height, fParts[i], fSmooth, changed))
+        fChanged.push_back(SDL_Rect{place.x, place.y + band.y, place.w, band.rows});
+    }
   }
   fSentMemory.assign(frame.memory, frame.memory + frame.bytes);
   fSentColors = frame.colors;
