@@ -294,7 +294,13 @@ void OnToplevelConfigure(void* data, xdg_toplevel*, int32_t width, int32_t heigh
   auto* output = static_cast<Output*>(data);
   output->sink->OnSurfaceSize(output, width, height);
 }
-void OnToplevelClose(void*, xdg_toplevel*) {}
+void OnToplevelClose(void*, xdg_toplevel*) {
+  // Closed by the user (a compositor's key for it): as SDL tells its own
+  // window's closing, which the host answers.
+  SDL_Event event{};
+  event.type = SDL_QUIT;
+  SDL_PushEvent(&event);
+}
 const xdg_toplevel_listener kToplevelListener{.configure = OnToplevelConfigure,
                                               .close = OnToplevelClose,
                                               .configure_bounds = nullptr,
@@ -531,17 +537,26 @@ void OutputsSink::DropOutput(Output* output) {
 void OutputsSink::LayOut() {
   int x = 0;
   fHeight = 0;
+  bool moved = false;
   for (auto& output : fOutputs) {
-    if (!output->configured) {
-      output->at = SDL_Rect{0, 0, 0, 0};
-      continue;
+    SDL_Rect at{0, 0, 0, 0};
+    if (output->configured) {
+      at = SDL_Rect{x, 0, output->width * output->scale, output->height * output->scale};
+      x += at.w;
+      fHeight = std::max(fHeight, at.h);
     }
-    const int width = output->width * output->scale, height = output->height * output->scale;
-    output->at = SDL_Rect{x, 0, width, height};
-    x += width;
-    fHeight = std::max(fHeight, height);
+    moved = moved || !SDL_RectEquals(&at, &output->at);
+    output->at = at;
   }
   fWidth = x;
+  // A picture's scaler is the place's, and the places are the outputs in
+  // order: once one has come, gone or changed size, what a buffer holds is
+  // no longer what its place's scaler last made, and it is drawn afresh.
+  if (moved) {
+    for (auto& output : fOutputs) {
+      for (Buffer& buffer : output->buffers) buffer.layout.clear();
+    }
+  }
 }
 
 void OutputsSink::OnSeatCapabilities(uint32_t capabilities) {
