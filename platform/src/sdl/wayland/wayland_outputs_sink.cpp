@@ -740,7 +740,8 @@ bool OutputsSink::MakeBuffer(Buffer* buffer, int width, int height) {
   wl_shm_pool* pool = wl_shm_create_pool(fShm, fd, static_cast<int32_t>(bytes));
   close(fd);  // the pool holds its own
   // The scan-out's 0xFFRRGGBB as it stands, with no alpha to blend: the
-  // other format every compositor takes.
+  // other format every compositor takes, in which the new buffer's 0s are
+  // black.
   buffer->buffer = wl_shm_pool_create_buffer(pool, 0, width, height, stride, WL_SHM_FORMAT_XRGB8888);
   wl_shm_pool_destroy(pool);
   buffer->pixels = pixels;
@@ -806,10 +807,11 @@ bool OutputsSink::Surfaces(const std::vector<SDL_Rect>& places, SinkSurfaces* su
       local = SDL_Rect{place.x - on->at.x, place.y - on->at.y, place.w, place.h};
       Buffer& buffer = on->buffers[on->taken];
       const std::vector<SDL_Rect> layout{local};
-      // The bars are drawn once a buffer, when the picture moves (a new
-      // buffer's pixels are transparent, not opaque black).
+      // The bars are drawn once a buffer, when the picture moves. A new
+      // buffer is all 0, black in a format without alpha, and its bars are
+      // left untouched: memory that is never written is never resident.
       if (on->fresh || !SamePlaces(buffer.layout, layout)) {
-        FillBars(target, local);
+        if (!on->fresh) FillBars(target, local);
         buffer.layout = layout;
         surfaces->kept = false;
       }
@@ -874,7 +876,7 @@ bool OutputsSink::Present(const ShownPictures& shown) {
       if (output->blackShown || !Ready(*output)) continue;
       SDL_Surface* target = TakeBuffer(output.get());
       if (target == nullptr) continue;
-      SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
+      if (!output->fresh) SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
       output->buffers[output->taken].layout.clear();
       output->blackShown = true;
       output->behind = true;
