@@ -452,6 +452,9 @@ void OutputsSink::OnOutputDone(Output* output) {
   // Its first description is complete: a surface of ours goes on it.
   if (output->surface == nullptr && !output->closed && fShown && fCompositor != nullptr)
     MakeSurface(output);
+  // A new scale with the same size in the surface's coordinates: the
+  // buffers are made at the new one.
+  if (output->configured) LayOut();
 }
 
 void OutputsSink::MakeSurface(Output* output) {
