@@ -12,6 +12,7 @@
 namespace standin::sdl {
 
 void SdlDisplay::PumpEvents() {
+  fVideo->TakeOwnEvents();
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) {
     if (fViewWindows && fViewWindows->Handle(event)) continue;

@@ -25,8 +25,11 @@ struct SinkSurfaces {
   // They still hold the pictures last scanned out into them, at these
   // places, unless the window has lost them since.
   bool kept = false;
-  // Which of the sink's Buffers() they are.
+  // Which of the sink's Buffers() they are; for a sink whose places are
+  // each in buffers of their own, which one each place's is (`buffer` then
+  // goes unread). A place whose surface is null is not drawn this time.
   int buffer = 0;
+  std::vector<int> buffers{};
 };
 
 // What a present shows.
@@ -81,6 +84,17 @@ class PictureSink {
   virtual bool WaitsForCompositor() { return false; }
   // The window is hidden: what the window system held of it is let go.
   virtual void Hide() {}
+
+  // For a sink that shows on the window system's monitors itself, where
+  // the window (of the size Size gives) is made of them: the part of it
+  // that each one is, each to show a picture fitted to it; false where the
+  // window's monitors are asked of the window system instead.
+  virtual bool Heads(std::vector<SDL_Rect>* /*heads*/) { return false; }
+  // The monitors' refresh in Hz, for a sink that knows it; 0 where not.
+  virtual int RefreshRate() { return 0; }
+  // For a sink with a connection of its own to the window system: takes
+  // in what it has said since, as SDL's events are pumped.
+  virtual void TakeEvents() {}
 };
 
 inline bool SamePlaces(const std::vector<SDL_Rect>& a, const std::vector<SDL_Rect>& b) {

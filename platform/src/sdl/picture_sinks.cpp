@@ -5,6 +5,7 @@
 #include "sdl/renderer_choice.h"
 #include "sdl/renderer_sink.h"
 #include "sdl/wayland/wayland_buffer_sink.h"
+#include "sdl/wayland/wayland_outputs_sink.h"
 #include "sdl/window_surface_sink.h"
 #include "sdl/x11/x_shm_sink.h"
 
@@ -45,7 +46,18 @@ bool PictureSinks::Make(const Window& window, std::string* why) {
   return TakeFrom(0, true, why);
 }
 
+bool PictureSinks::MakeWithoutWindow(const Window& window) {
+  fWindow = window;
+  fSink = ConnectWaylandOutputs();
+  // It never fails over to a way that needs a window: its connection's
+  // loss ends the run.
+  fNext = 0;
+  return fSink != nullptr;
+}
+
 void PictureSinks::TakeNext() {
+  // With no window there is no next way.
+  if (fWindow.window == nullptr) return;
   fSink.reset();
   std::string unused;
   TakeFrom(fNext, false, &unused);

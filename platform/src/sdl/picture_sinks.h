@@ -2,6 +2,9 @@
 // are preferred, and the one taken: chosen once when the window is made,
 // and, where the one taken fails for good, the next on the list that takes
 // the window, here and nowhere else. The order:
+//  0. for a full screen on Wayland, before any window is made: surfaces of
+//     the saver's own on every output, on a connection of its own, where
+//     SDL makes no window at all;
 //  1. Wayland buffers of the compositor's shared memory, where the pictures
 //     are the processor's to make (no renderer would be more than GL
 //     emulated there);
@@ -44,6 +47,10 @@ class PictureSinks {
   // chosen (renderer_choice.h); false, with SDL's reason in *why, where no
   // way can draw into it.
   bool Make(const Window& window, std::string* why);
+  // For a full screen on Wayland, before any window is made: the way of
+  // the saver's own surfaces, if it takes the desktop; false where it does
+  // not, and a window is made for the other ways.
+  bool MakeWithoutWindow(const Window& window);
   // The way taken; Make first.
   PictureSink& Sink() { return *fSink; }
   // The way taken has failed: the next one on the list that takes the

@@ -144,6 +144,37 @@ std::vector<LinearTap> LinearTaps(int32 from, int32 to, int32 offset, int32 coun
   return taps;
 }
 
+std::vector<RowBand> RowsShowing(int32 sourceHeight, const PicturePart& part, bool smooth,
+                                 const std::vector<bool>& changed) {
+  std::vector<RowBand> bands;
+  if (sourceHeight <= 0 || changed.size() < static_cast<size_t>(sourceHeight)) return bands;
+  std::vector<LinearTap> taps;
+  std::vector<int32> nearest;
+  if (smooth) {
+    taps = LinearTaps(sourceHeight, part.fullHeight, part.y, part.height);
+  } else {
+    nearest = NearestSources(sourceHeight, part.fullHeight);
+  }
+  for (int32 y = 0; y < part.height; ++y) {
+    bool marked;
+    if (smooth) {
+      const LinearTap& tap = taps[static_cast<size_t>(y)];
+      marked = changed[static_cast<size_t>(tap.first)] ||
+               (tap.weight > 0 && changed[static_cast<size_t>(tap.first + 1)]);
+    } else {
+      const size_t row = static_cast<size_t>(part.y) + static_cast<size_t>(y);
+      marked = row < nearest.size() && changed[static_cast<size_t>(nearest[row])];
+    }
+    if (!marked) continue;
+    if (!bands.empty() && bands.back().y + bands.back().rows == y) {
+      ++bands.back().rows;
+    } else {
+      bands.push_back(RowBand{y, 1});
+    }
+  }
+  return bands;
+}
+
 std::vector<int32> NearestSources(int32 from, int32 to) {
   std::vector<int32> sources(static_cast<size_t>(std::max(to, 0)));
   if (from <= 0 || to <= 0) return sources;

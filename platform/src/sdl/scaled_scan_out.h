@@ -51,6 +51,14 @@ struct RowBand {
   int32 rows = 0;
 };
 
+// The picture rows of `part` (in its own coordinates, top first, in
+// bands) that show a source row marked in `changed` (one mark a row of a
+// source sourceHeight rows high): those the nearest picture copies it
+// into, or for a smooth one those that blend it with the row beside it.
+// Everything else of the picture is as it was when no marked row was.
+std::vector<RowBand> RowsShowing(int32 sourceHeight, const PicturePart& part, bool smooth,
+                                 const std::vector<bool>& changed);
+
 class ScaledScanOut {
  public:
   // pixels is the picture's top-left corner in the window's pixels, rows

@@ -98,22 +98,6 @@ bool SameMode(const DisplayMode& a, const DisplayMode& b) {
   return a.space == b.space && a.width == b.width && a.height == b.height;
 }
 
-// The picture rows at `place` that show a source row marked in `changed`,
-// in rectangles of the window, bands of rows at a time.
-void AddChangedBands(const SDL_Rect& place, int32 sourceHeight, const std::vector<bool>& changed,
-                     std::vector<SDL_Rect>* damage) {
-  const std::vector<int32> rows = NearestSources(sourceHeight, place.h);
-  int top = -1;
-  for (int y = 0; y <= place.h; ++y) {
-    const bool marked = y < place.h && changed[static_cast<size_t>(rows[y])];
-    if (marked && top < 0) top = y;
-    if (!marked && top >= 0) {
-      damage->push_back(SDL_Rect{place.x, place.y + top, place.w, y - top});
-      top = -1;
-    }
-  }
-}
-
 }  // namespace
 
 VideoOutput::~VideoOutput() {
@@ -144,6 +128,9 @@ bool VideoOutput::Make(const DesktopOptions& options, unsigned long foreign, Win
     if ((SDL_GetWindowFlags(fWindow) & SDL_WINDOW_FULLSCREEN) != 0)
       SDL_SetWindowFullscreen(fWindow, 0);
     fForeignSize.Follow(watch, foreign, fWindow);
+  } else if (!options.windowed && MakeOwnSurfaces()) {
+    // No window of SDL's: the saver's own surfaces cover every output.
+    return true;
   } else if (!MakeOwnWindow(options, why)) {
     return false;
   } else if (!options.windowed) {
@@ -155,6 +142,16 @@ bool VideoOutput::Make(const DesktopOptions& options, unsigned long foreign, Win
   if (!fSinks->Make(window, why)) return false;
   // Once the renderer is made: making one may make the window anew.
   if (!fForeign && options.windowed && !options.geometry.placed) CentreOnFirstMonitor(fWindow);
+  return true;
+}
+
+bool VideoOutput::MakeOwnSurfaces() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver == nullptr || std::strcmp(driver, "wayland") != 0) return false;
+  auto sinks = std::make_unique<PictureSinks>();
+  PictureSinks::Window window{nullptr, false, fSmooth, fShowFps ? &fOverlay : nullptr};
+  if (!sinks->MakeWithoutWindow(window)) return false;
+  fSinks = std::move(sinks);
   return true;
 }
 
@@ -197,7 +194,7 @@ bool VideoOutput::MakeOwnWindow(const DesktopOptions& options, std::string* why)
 void VideoOutput::Show() {
   if (fShown) return;
   fShown = true;
-  if (fForeign) return;
+  if (fForeign || fWindow == nullptr) return;
   SDL_ShowWindow(fWindow);
   SDL_RaiseWindow(fWindow);
 }
@@ -209,7 +206,7 @@ void VideoOutput::Hide() {
   // Whatever the window system kept of it, the next present sends it whole.
   Invalidate();
   fSentMemory.clear();
-  if (!fForeign) SDL_HideWindow(fWindow);
+  if (!fForeign && fWindow != nullptr) SDL_HideWindow(fWindow);
 }
 
 bool VideoOutput::WaitsForCompositor() {
@@ -225,6 +222,8 @@ bool VideoOutput::TakeLoss() {
 void VideoOutput::FollowForeignWindow() {
   if (fForeign && !fLost && fForeignSize.Update()) Invalidate();
 }
+
+void VideoOutput::TakeOwnEvents() { fSinks->Sink().TakeEvents(); }
 
 void VideoOutput::FollowScreen() {
   if (!fForeign && fScreenSize.Update()) Invalidate();
@@ -276,9 +275,17 @@ bool VideoOutput::ScanOutToSink(const ShownFrame& frame) {
   // which the window losing what it showed leaves as it was; the other
   // sinks' pictures are as good as what the window was last sent.
   const bool kept = fSurfaces.kept && (sink.Buffers() > 1 || SameAsSent(width, height));
-  const size_t buffer = static_cast<size_t>(fSurfaces.buffer);
-  if (fScalers.size() <= buffer) fScalers.resize(buffer + 1);
-  ScanOutPlaces(fSurfaces.surfaces, fSurfaces.at, kept, frame, &fScalers[buffer]);
+  // Each place's scaler is the one that last drew into the buffer it is
+  // in: what it kept is what that buffer holds.
+  std::vector<ScaledScanOut*> scalers(fPlaces.size());
+  for (size_t i = 0; i < fPlaces.size(); ++i) {
+    const size_t buffer =
+        static_cast<size_t>(i < fSurfaces.buffers.size() ? fSurfaces.buffers[i] : fSurfaces.buffer);
+    if (fScalers.size() <= buffer) fScalers.resize(buffer + 1);
+    if (fScalers[buffer].size() != fPlaces.size()) fScalers[buffer].resize(fPlaces.size());
+    scalers[i] = &fScalers[buffer][i];
+  }
+  ScanOutPlaces(fSurfaces.surfaces, fSurfaces.at, kept, frame, scalers);
   sink.ScannedOut();
   fScannedPlaces = fPlaces;
   // The window system shows another buffer than the one drawn into: what
@@ -295,9 +302,9 @@ void VideoOutput::ChangedSinceSent(const ShownFrame& frame, int width, int heigh
                           SamePlaces(fSentPlaces, fPlaces) && SameMode(fSentMode, mode) &&
                           fSentMemory.size() == frame.bytes;
   // All of it where the picture shown is laid out otherwise, else the rows
-  // whose source rows changed. A smooth or filling picture's rows are not
-  // those of the fitted nearest one that the bands are reckoned for.
-  if (!sameLayout || fShowFps || fFill || fSmooth ||
+  // that show source rows that changed, fitted or filling, nearest or
+  // smooth alike. The overlay over the picture changes it anywhere.
+  if (!sameLayout || fShowFps ||
       std::memcmp(fSentColors.data(), frame.colors.data(), sizeof(ColorTable)) != 0) {
     fChanged.push_back(SDL_Rect{0, 0, width, height});
   } else if (rowBytes > 0) {
@@ -306,7 +313,11 @@ void VideoOutput::ChangedSinceSent(const ShownFrame& frame, int width, int heigh
       changed[y] = std::memcmp(fSentMemory.data() + y * rowBytes, frame.memory + y * rowBytes,
                                rowBytes) != 0;
     }
-    for (const SDL_Rect& place : fPlaces) AddChangedBands(place, mode.height, changed, &fChanged);
+    for (size_t i = 0; i < fPlaces.size(); ++i) {
+      const SDL_Rect& place = fPlaces[i];
+      for (const RowBand& band : RowsShowing(mode.height, fParts[i], fSmooth, changed))
+        fChanged.push_back(SDL_Rect{place.x, place.y + band.y, place.w, band.rows});
+    }
   }
   fSentMemory.assign(frame.memory, frame.memory + frame.bytes);
   fSentColors = frame.colors;
@@ -349,7 +360,11 @@ void VideoOutput::PresentToSink(uint64 frames) {
 }
 
 void VideoOutput::FitPlaces(const DisplayMode& mode, int width, int height) {
-  if (width != fHeadsWidth || height != fHeadsHeight) {
+  if (fSinks->Sink().Heads(&fHeads)) {
+    // The sink's own monitors, each a picture even where there is one.
+    fHeadsWidth = width;
+    fHeadsHeight = height;
+  } else if (width != fHeadsWidth || height != fHeadsHeight) {
     fHeads = CoveredHeads(fWindow);
     fHeadsWidth = width;
     fHeadsHeight = height;
@@ -425,18 +440,19 @@ bool VideoOutput::SameAsSent(int width, int height) const {
 
 void VideoOutput::ScanOutPlaces(const std::vector<SDL_Surface*>& targets,
                                 const std::vector<SDL_Rect>& local, bool kept,
-                                const ShownFrame& frame, std::vector<ScaledScanOut>* scalers) {
+                                const ShownFrame& frame,
+                                const std::vector<ScaledScanOut*>& scalers) {
   const DisplayMode& mode = frame.mode;
-  if (scalers->size() != fPlaces.size()) scalers->resize(fPlaces.size());
   fChanged.clear();
   bool inPicture = false;  // the frame is in fPicture, to be stretched
   for (size_t i = 0; i < fPlaces.size(); ++i) {
+    if (targets[i] == nullptr) continue;  // not drawn this time
     const SDL_Rect& place = local[i];
     if (Unscaled(i, mode)) {
       ScanOutInto(targets[i], place, frame);
       fChanged.push_back(fPlaces[i]);
     } else if (!fShowFps) {
-      ScanOutScaled(i, targets[i], place, fPlaces[i], kept, frame, &(*scalers)[i]);
+      ScanOutScaled(i, targets[i], place, fPlaces[i], kept, frame, scalers[i]);
     } else if (inPicture ||
                (inPicture = ScanOutIntoPicture(mode, targets[i]->format->format, frame))) {
       fChanged.push_back(fPlaces[i]);
@@ -457,6 +473,7 @@ void VideoOutput::DrawOverlay(const std::vector<SDL_Surface*>& targets,
                               const std::vector<SDL_Rect>& local, uint64 frames) {
   bool drawnInPicture = false;
   for (size_t i = 0; i < local.size(); ++i) {
+    if (targets[i] == nullptr) continue;
     const SDL_Rect& place = local[i];
     if (Unscaled(i, fScannedMode)) {
       fOverlay.Draw(targets[i], place, frames, FpsOverlay::Clock::now());
@@ -514,6 +531,10 @@ void VideoOutput::StretchPicture(size_t i, SDL_Surface* target, const SDL_Rect& 
 Uint32 VideoOutput::WindowId() const { return fWindow != nullptr ? SDL_GetWindowID(fWindow) : 0; }
 
 int VideoOutput::RefreshRate() const {
+  if (fWindow == nullptr) {
+    const int own = fSinks ? fSinks->Sink().RefreshRate() : 0;
+    return own > 0 ? own : kUnknownRefresh;
+  }
   if (const int monitor = MonitorRefresh(fWindow); monitor > 0) return monitor;
   int display = fWindow != nullptr ? SDL_GetWindowDisplayIndex(fWindow) : 0;
   if (display < 0) display = 0;

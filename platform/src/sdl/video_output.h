@@ -68,6 +68,10 @@ class VideoOutput {
   // A full-screen window of its own is kept the size of its screen as that
   // changes; called as FollowForeignWindow is.
   void FollowScreen();
+  // What the window system said on a connection of the way's own (the
+  // saver's own surfaces on Wayland), its keys among SDL's events; called
+  // before SDL's are pumped.
+  void TakeOwnEvents();
   // The window system has lost what the window showed, or its size has
   // changed: the next present sends all of it again, bars included.
   void Invalidate() { fSentWhole = false; }
@@ -79,6 +83,10 @@ class VideoOutput {
 
  private:
   bool MakeOwnWindow(const DesktopOptions& options, std::string* why);
+  // A full screen on Wayland: the saver's own surfaces on every output, and
+  // no window; false where the desktop is not Wayland's or they cannot be
+  // had there.
+  bool MakeOwnSurfaces();
   // The scan-out into the sink's surfaces; false where none was made.
   bool ScanOutToSink(const ShownFrame& frame);
   void PresentToSink(uint64 frames);
@@ -102,7 +110,7 @@ class VideoOutput {
   // changed added to fChanged.
   void ScanOutPlaces(const std::vector<SDL_Surface*>& targets,
                      const std::vector<SDL_Rect>& local, bool kept, const ShownFrame& frame,
-                     std::vector<ScaledScanOut>* scalers);
+                     const std::vector<ScaledScanOut*>& scalers);
   // The overlay over each picture, in its coordinates, so that it scales
   // with it: targets and local as for ScanOutPlaces.
   void DrawOverlay(const std::vector<SDL_Surface*>& targets, const std::vector<SDL_Rect>& local,

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "sdl/scaled_scan_out.h"
@@ -453,6 +454,55 @@ TEST(SdlSmoothScanOutTest, AKeptPictureHasOnlyTheRowsOfItsChangedRowsWrittenAndT
     // Whatever was left alone, the picture is the one a fresh run makes.
     const std::vector<uint32> fresh = Scaled(frame, part, true);
     ASSERT_TRUE(std::equal(fresh.begin(), fresh.end(), corner));
+  }
+}
+
+// What a compositor is told changed between two frames: exactly the
+// picture rows that differ, for a fitted or filling picture, nearest or
+// smooth, whatever the source rows that changed (the first, the last, a
+// pair, rows cut off above a filling part). A row left out would leave an
+// old row on the screen.
+TEST(SdlScaledScanOutTest, TheRowsShowingChangedSourceRowsAreTheRowsThatDiffer) {
+  std::mt19937 random(29);
+  struct Case {
+    const char* what;
+    PicturePart part;
+    bool smooth;
+  };
+  const Case cases[] = {
+      {"fitted to full HD", Whole(1440, 1080), false},
+      {"fitted to full HD, smooth", Whole(1440, 1080), true},
+      {"filling full HD", PicturePart{1920, 1440, 0, 180, 1920, 1080}, false},
+      {"filling full HD, smooth", PicturePart{1920, 1440, 0, 180, 1920, 1080}, true},
+      {"filling 1280 x 1024, smooth", PicturePart{1365, 1024, 42, 0, 1280, 1024}, true},
+      {"smaller than the display", Whole(400, 300), false},
+      {"smaller than the display, smooth", Whole(400, 300), true},
+  };
+  const std::vector<std::vector<int32>> changes = {{}, {0}, {479}, {200, 201}, {10, 60, 333}};
+  for (const Case& c : cases) {
+    for (const std::vector<int32>& rows : changes) {
+      SCOPED_TRACE(std::string(c.what) + ", " + std::to_string(rows.size()) + " rows changed");
+      std::vector<uint8> memory;
+      standin::ShownFrame frame = NoisyFrame(random, &memory);
+      const std::vector<uint32> before = Scaled(frame, c.part, c.smooth);
+      std::vector<bool> changed(480);
+      for (const int32 row : rows) {
+        uint8* pixels = memory.data() + static_cast<size_t>(row) * 640;
+        std::generate(pixels, pixels + 640, [&] { return uint8(random()); });
+        changed[static_cast<size_t>(row)] = true;
+      }
+      const std::vector<uint32> after = Scaled(frame, c.part, c.smooth);
+      std::vector<bool> told(static_cast<size_t>(c.part.height));
+      for (const auto& band : standin::sdl::RowsShowing(480, c.part, c.smooth, changed)) {
+        for (int32 y = band.y; y < band.y + band.rows; ++y) told[static_cast<size_t>(y)] = true;
+      }
+      for (int32 y = 0; y < c.part.height; ++y) {
+        const auto at = static_cast<size_t>(y) * c.part.width;
+        const bool differs = !std::equal(before.begin() + at, before.begin() + at + c.part.width,
+                                         after.begin() + at);
+        ASSERT_EQ(told[static_cast<size_t>(y)], differs) << "picture row " << y;
+      }
+    }
   }
 }
 

@@ -6,6 +6,7 @@
 #include "sdl/wayland/wayland_buffer_sink.h"
 #include "sdl/wayland/wayland_display_check.h"
 #include "sdl/wayland/wayland_loss.h"
+#include "sdl/wayland/wayland_outputs_sink.h"
 
 namespace standin::sdl {
 
@@ -15,5 +16,6 @@ std::unique_ptr<PictureSink> WaylandBufferSink::For(SDL_Window*) { return nullpt
 bool WaylandDisplayAnswers(std::string*) { return true; }
 void EndOnWaylandTrouble(wl_display*) { TellDisplayFault(LostWaylandDisplay()); }
 void EndIfWaylandDisplayFailed(SDL_Window*) {}
+std::unique_ptr<PictureSink> ConnectWaylandOutputs() { return nullptr; }
 
 }  // namespace standin::sdl
