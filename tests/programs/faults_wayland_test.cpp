@@ -226,8 +226,18 @@ TEST_F(WestonFaultsTest, ACompositorKilledDuringARunEndsItInOneLine) {
         << Err();
     weston_->Kill();
     EXPECT_EQ(program_->Wait(kHungAfter), 1) << Err();
-    EXPECT_EQ(Err(), "quorvane: lost the connection to the Wayland display " +
-                         weston_->ClientEnv().at("WAYLAND_DISPLAY") + "\n");
+    const std::string ours = "quorvane: lost the connection to the Wayland display " +
+                             weston_->ClientEnv().at("WAYLAND_DISPLAY") + "\n";
+    // A window's frame on weston (which draws none for its clients) is
+    // drawn by SDL's libdecor; where its GTK plugin is installed (Debian
+    // 13) GTK reads the connection too and ends the process itself at its
+    // loss, with status 1 and a line of its own, before the saver hears of
+    // it. Still one line and status 1.
+    const bool gtksLine = args == std::vector<std::string>{"--window"} &&
+                          Err().rfind("Gdk-Message: ", 0) == 0 &&
+                          Err().find("Error reading events from display") != std::string::npos &&
+                          Err().find('\n') == Err().size() - 1;
+    if (!gtksLine) EXPECT_EQ(Err(), ours);
     program_.reset();
     weston_.reset();
     ASSERT_NO_FATAL_FAILURE(NewCompositor());

@@ -15,6 +15,7 @@
 
 #include "support/program_fixture.h"
 #include "support/wayland_outputs.h"
+#include "support/weston_outputs.h"
 
 namespace {
 
@@ -25,6 +26,9 @@ using wayland_test::SwayProgramTest;
 class EveryOutputTest : public wayland_test::OnEitherCompositor {};
 
 TEST_P(EveryOutputTest, EveryOutputShowsItsPictureFittedOverTheBarAndNothingOfTheDesktop) {
+  const auto* weston = dynamic_cast<const desktop_test::WestonOutputs*>(desktop_.get());
+  if (weston != nullptr && !weston->KeepsEveryFullScreenAboveItsPanel())
+    GTEST_SKIP() << "this weston keeps only the focused output's full screen above its panel";
   const std::vector<OutputState> before = desktop_->Outputs();
   ASSERT_EQ(before.size(), 2u);
   ASSERT_NO_FATAL_FAILURE(StartAsUser({}));

@@ -72,6 +72,12 @@ WestonOutputs::WestonOutputs(Options options)
     problem_ = "weston is not installed (Debian's weston)";
     return;
   }
+  {
+    std::smatch version;
+    const std::string said = RunTool("", {"weston", "--version"}).out;
+    if (std::regex_search(said, version, std::regex("weston ([0-9]+)")))
+      major_ = std::stoi(version[1].str());
+  }
   xvfb_ = std::make_unique<Xvfb>(XvfbSize(options_.outputs));
   if (!xvfb_->Running()) {
     missing_ = xvfb_->Missing();

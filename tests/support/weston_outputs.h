@@ -45,6 +45,11 @@ class WestonOutputs : public OutputDesktop {
   std::vector<uint32_t> DesktopColours() const override {
     return {options_.background, options_.panel};
   }
+  // Whether weston keeps a full screen above its panel on every output:
+  // weston 10 does; from 11 its desktop shell keeps only the focused
+  // output's full screen above the panel, whatever the client asks, so the
+  // panel shows over the others.
+  bool KeepsEveryFullScreenAboveItsPanel() const { return major_ != 0 && major_ <= 10; }
   const std::string& Display() const { return xvfb_->Display(); }
 
  private:
@@ -58,6 +63,8 @@ class WestonOutputs : public OutputDesktop {
   std::unique_ptr<Process> weston_;
   std::string problem_;
   bool running_ = false;
+  // weston's major version, from `weston --version`; 0 where unknown.
+  int major_ = 0;
   bool missing_ = false;
 };
 

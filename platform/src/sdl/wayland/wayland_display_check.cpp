@@ -120,7 +120,10 @@ bool RoundTrip(wl_display* display, Answer* answer, const std::string& name, std
   const int error = wl_display_get_error(display);
   if (error == EPIPE || error == ECONNRESET) {
     *why = "the Wayland display " + name + " closed the connection without answering";
-  } else if (error == EPROTO || error == EFAULT || error == EOVERFLOW || error == EINVAL) {
+  } else if (error == EPROTO || error == EFAULT || error == EOVERFLOW || error == EINVAL ||
+             error == EAGAIN) {
+    // What libwayland makes of bytes that are no message of the protocol;
+    // 1.23 (Debian 13) leaves EAGAIN for an event the object does not have.
     *why = Said("the Wayland display " + name + " answers with what is not Wayland");
   } else {
     *why = Said("the Wayland display " + name + " failed: " + std::strerror(error));
