@@ -137,8 +137,12 @@ class OutputsProgramTest : public program_test::ProgramTest {
   }
 
   // Screenshots of each output named until each shows its picture; what
-  // the last ones showed instead ("" when all did).
-  std::string WaitForPictures(const std::vector<std::string>& outputs) const {
+  // the last ones showed instead ("" when all did). `others` are colours
+  // of the desktop's clients that must show nowhere either.
+  std::string WaitForPictures(const std::vector<std::string>& outputs,
+                              const std::vector<uint32_t>& others = {}) const {
+    std::vector<uint32_t> hidden = desktop_->DesktopColours();
+    hidden.insert(hidden.end(), others.begin(), others.end());
     std::string problems;
     const auto deadline = Clock::now() + program_test::kHungAfter;
     do {
@@ -149,7 +153,7 @@ class OutputsProgramTest : public program_test::ProgramTest {
           problems += output + ": no screenshot; ";
           continue;
         }
-        const std::string why = NotThePicture(output, shot, desktop_->DesktopColours());
+        const std::string why = NotThePicture(output, shot, hidden);
         if (!why.empty()) problems += why + "; ";
       }
       if (problems.empty()) return "";
