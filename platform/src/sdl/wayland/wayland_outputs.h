@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "sdl/picture_sink.h"
+#include "sdl/wayland/shm_buffer.h"
 #include "wlr-layer-shell-unstable-v1-client-protocol.h"
 #include "xdg-shell-client-protocol.h"
 
@@ -26,16 +27,7 @@ namespace standin::sdl::outputs {
 
 class OutputsSink;
 
-struct Buffer {
-  wl_buffer* buffer = nullptr;
-  void* pixels = nullptr;
-  size_t bytes = 0;
-  int width = 0;
-  int height = 0;
-  // The compositor has it: neither drawn into nor given again until it is
-  // released.
-  bool held = false;
-  SDL_Surface* surface = nullptr;
+struct Buffer : ShmBuffer {
   // Where the picture is in it, black around: none where it is not known.
   std::vector<SDL_Rect> layout;
 };

@@ -9,13 +9,13 @@
 #include <SDL_syswm.h>
 
 #include <poll.h>
-#include <sys/mman.h>
 #include <unistd.h>
 #include <wayland-client.h>
 
 #include <cerrno>
 #include <cstring>
 
+#include "sdl/wayland/shm_buffer.h"
 #include "sdl/wayland/wayland_loss.h"
 
 namespace standin::sdl {
@@ -60,17 +60,7 @@ struct WaylandShmPicture::Wayland {
   }
 };
 
-struct WaylandShmPicture::Buffer {
-  wl_buffer* buffer = nullptr;
-  void* pixels = nullptr;
-  size_t bytes = 0;
-  int width = 0;
-  int height = 0;
-  // The compositor has it: it is neither drawn into nor given again until
-  // it is released.
-  bool held = false;
-  SDL_Surface* surface = nullptr;
-};
+struct WaylandShmPicture::Buffer : ShmBuffer {};
 
 namespace {
 
@@ -89,10 +79,6 @@ void OnGlobal(void* data, wl_registry* registry, uint32_t name, const char* inte
 void OnGlobalRemove(void* /*data*/, wl_registry* /*registry*/, uint32_t /*name*/) {}
 
 const wl_registry_listener kRegistryListener{OnGlobal, OnGlobalRemove};
-
-void OnRelease(void* data, wl_buffer* /*buffer*/) { *static_cast<bool*>(data) = false; }
-
-const wl_buffer_listener kBufferListener{OnRelease};
 
 }  // namespace
 
@@ -165,51 +151,14 @@ bool WaylandShmPicture::ReadyForFrame() {
 
 bool WaylandShmPicture::MakeBuffer(Buffer* buffer, int width, int height) {
   DropBuffer(buffer);
-  const int stride = width * 4;
-  const size_t bytes = static_cast<size_t>(stride) * height;
-  const int fd = memfd_create("quorvane-picture", MFD_CLOEXEC);
-  if (fd < 0) return false;
-  if (ftruncate(fd, static_cast<off_t>(bytes)) != 0) {
-    close(fd);
-    return false;
-  }
-  void* pixels = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-  if (pixels == MAP_FAILED) {
-    close(fd);
-    return false;
-  }
-  wl_shm_pool* pool = wl_shm_create_pool(fWayland->globals.shm, fd, static_cast<int32_t>(bytes));
-  close(fd);  // the pool holds its own
   // The scan-out's 0xFFRRGGBB as it stands, opaque: one of the two formats
   // every compositor takes, and the one a compositor drawing into 32-bit RGB
   // copies without touching each pixel.
-  buffer->buffer = wl_shm_pool_create_buffer(pool, 0, width, height, stride, WL_SHM_FORMAT_ARGB8888);
-  wl_shm_pool_destroy(pool);
-  buffer->pixels = pixels;
-  buffer->bytes = bytes;
-  buffer->width = width;
-  buffer->height = height;
-  buffer->held = false;
-  if (buffer->buffer == nullptr) {
-    DropBuffer(buffer);
-    return false;
-  }
-  wl_buffer_add_listener(buffer->buffer, &kBufferListener, &buffer->held);
-  buffer->surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels, width, height, 32, stride,
-                                                       SDL_PIXELFORMAT_ARGB8888);
-  if (buffer->surface == nullptr) {
-    DropBuffer(buffer);
-    return false;
-  }
-  return true;
+  return MakeShmBuffer(fWayland->globals.shm, width, height, WL_SHM_FORMAT_ARGB8888,
+                       SDL_PIXELFORMAT_ARGB8888, "quorvane-picture", buffer);
 }
 
-void WaylandShmPicture::DropBuffer(Buffer* buffer) {
-  if (buffer->surface != nullptr) SDL_FreeSurface(buffer->surface);
-  if (buffer->buffer != nullptr) wl_buffer_destroy(buffer->buffer);
-  if (buffer->pixels != nullptr) munmap(buffer->pixels, buffer->bytes);
-  *buffer = Buffer{};
-}
+void WaylandShmPicture::DropBuffer(Buffer* buffer) { DropShmBuffer(buffer); }
 
 SDL_Surface* WaylandShmPicture::TakeBuffer(int width, int height, int* number, bool* fresh) {
   fTaken = -1;
